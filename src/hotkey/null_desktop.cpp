@@ -1,0 +1,28 @@
+#include "hotkey/null_desktop.h"
+
+#include <QCursor>
+#include <QWidget>
+#include <cstdio>
+
+namespace quillon {
+
+NullDesktop::NullDesktop(const QString& platformName) {
+    std::fprintf(stderr,
+                 "quillon: no desktop layer for the window system \"%s\": hotkeys, typing and the tray "
+                 "icon do nothing in this run.\n",
+                 qPrintable(platformName));
+}
+
+bool NullDesktop::IsIconic(QWidget* applicationWindow) {
+    return applicationWindow && applicationWindow->isMinimized();
+}
+
+QPoint NullDesktop::GetCursorPos() {
+    return QCursor::pos();
+}
+
+WindowHandle NullDesktop::handleOf(QWidget* window) {
+    return window ? static_cast<WindowHandle>(window->winId()) : 0;
+}
+
+}  // namespace quillon

@@ -1,0 +1,24 @@
+#include <clocale>
+
+#include "hotkey/desktop_factory.h"
+#include "shell/program.h"
+#include "shell/quillon_application.h"
+#include "shell/style_manager.h"
+#include "shell/unit1.h"
+#include "shell/unit1_values.h"
+
+using namespace quillon;
+
+int main(int argc, char** argv) {
+    QuillonApplication app(argc, argv);
+    std::setlocale(LC_ALL, "");
+    initUnit1Values();
+    installDesktop(createPlatformDesktop());
+
+    StyleManager::TrySetStyle(QStringLiteral("Emerald Light Slate"));
+    createWindows();
+    Form1->show();
+    const int result = app.exec();
+    destroyWindows();
+    return result;
+}

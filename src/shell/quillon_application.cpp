@@ -1,0 +1,38 @@
+#include "shell/quillon_application.h"
+
+#include <stdexcept>
+
+#include "shell/dialogs.h"
+
+namespace quillon {
+
+QuillonApplication::QuillonApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("Quillon"));
+    setQuitOnLastWindowClosed(false);
+}
+
+bool QuillonApplication::notify(QObject* receiver, QEvent* event) {
+    bool handled = false;
+    runHandler([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
+QString errorText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unbekannter Fehler.");
+    }
+}
+
+void runHandler(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (...) {
+        dialogs().showError(errorText(std::current_exception()));
+    }
+}
+
+}  // namespace quillon

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quillon {
+
+// The program's looks: "Windows" (the platform's own) and ten named styles. Names compare
+// without regard to case.
+class StyleManager {
+public:
+    // "Windows" first, then the ten named styles.
+    static QStringList StyleNames();
+    // Makes the named style the active one and redraws every window in it; nothing happens when
+    // it is active already. Throws std::runtime_error "Stil '<name>' nicht gefunden" for a name
+    // no style bears; the style in force then stays.
+    static void SetStyle(const QString& name);
+    // SetStyle that reports a failure in the error box instead of throwing.
+    static bool TrySetStyle(const QString& name);
+    // The name of the style in force, as the table spells it; empty before the first SetStyle.
+    static QString ActiveStyle();
+};
+
+}  // namespace quillon

@@ -1,0 +1,101 @@
+#include "shell/unit1.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "data/code_page.h"
+#include "data/options_file.h"
+#include "hotkey/hotkey_values.h"
+#include "shell/decoder.h"
+#include "shell/dialogs.h"
+#include "shell/unit1_values.h"
+#include "shell/window_setup.h"
+#include "ui_unit1.h"
+#include "windows/farben.h"
+
+namespace quillon {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+constexpr QSize kClientSize{384, 153};
+constexpr int kLogoLabelPixelHeight = 37;
+constexpr int kStatusBarHeight = 21;
+}  // namespace
+
+TForm1::TForm1() : ui(std::make_unique<Ui::TForm1>()) {
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    QFont labelFont = ui->Label1->font();
+    labelFont.setPixelSize(kLogoLabelPixelHeight);
+    ui->Label1->setFont(labelFont);
+
+    // The status bar has one panel: a centred text over its whole width.
+    auto* panel = new QLabel(ui->StatusBar1);
+    panel->setObjectName(QStringLiteral("StatusPanel0"));
+    panel->setAlignment(Qt::AlignCenter);
+    ui->StatusBar1->addWidget(panel, 1);
+
+    auto* timer = new QTimer(this);
+    timer->setObjectName(QStringLiteral("Timer1"));
+    timer->setInterval(1000);
+    timer->start();
+
+    // Client area below the menu bar: the picture area and the status bar; the window itself
+    // takes the size of its contents, so it cannot be resized.
+    ui->centralwidget->setFixedSize(kClientSize.width(), kClientSize.height() - kStatusBarHeight);
+    ui->StatusBar1->setFixedHeight(kStatusBarHeight);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    centreOnScreen(this);
+}
+
+TForm1::~TForm1() = default;
+
+QLabel* TForm1::statusText() const {
+    return ui->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusPanel0"));
+}
+
+QTimer* TForm1::timer() const {
+    return findChild<QTimer*>(QStringLiteral("Timer1"));
+}
+
+QString mainWindowCaption() {
+    const QString label = CodePage::ansi().toUnicode(QByteArray::fromStdString(Options.hotKeyTextBytes()));
+    return QStringLiteral("    Quillon  ") + VersionText + QStringLiteral("   ") + label;
+}
+
+void TForm1::FormCreate() {
+    opt_lesen();
+    QuitRequested = 0;
+    HelpFilePath = AppDir + QStringLiteral("Quillon-Hilfe.chm");
+    if (!QFileInfo(HelpFilePath).isFile())
+        dialogs().showMessage(QStringLiteral("Hilfe-Datei nicht gefunden") + QChar(u'\r') + HelpFilePath);
+    FLastWindowHWND = 0;
+
+    FHotKey = Options.hotKeyValue();
+    CurrentVKey = Options.vKey();
+    desktop().RegisterHotKey(this, FHotKey, MOD_CONTROL, Options.vKey());
+
+    setWindowTitle(mainWindowCaption());
+
+    DecodeString(ScrambledStatusTexts[0]);
+    const QString first = DecodedText;
+    DecodeString(ScrambledStatusTexts[1]);
+    statusText()->setText(first + QLatin1Char(' ') + DecodedText);
+
+    if (Options.trayAtStart() == 1)
+        InderTaskleisteablegen1Click();
+
+    TFarbe::style_lesen();
+}
+
+void TForm1::InderTaskleisteablegen1Click() {
+    ++TrayRequestCount;
+}
+
+}  // namespace quillon

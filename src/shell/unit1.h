@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+#include "hotkey/desktop_services.h"
+
+namespace Ui {
+class TForm1;
+}
+class QLabel;
+class QTimer;
+
+namespace quillon {
+
+// The main window: start-up, caption and status line, tray parking, the menus, and the
+// handlers for help, updater and author box.
+class TForm1 : public QMainWindow {
+public:
+    TForm1();
+    ~TForm1() override;
+
+    // Creation handler; the program entry runs it right after setting Form1.
+    void FormCreate();
+
+    // Id of the main window's hotkey registration.
+    quint16 FHotKey = 0;
+    // The window that was in front at the last accepted hotkey; 0 = none.
+    WindowHandle FLastWindowHWND = 0;
+
+    QLabel* statusText() const;
+    QTimer* timer() const;
+
+    // Hotkey activation and the picker's openers.
+
+    // Tray parking and closing.
+    void InderTaskleisteablegen1Click();
+
+    // Menu commands.
+
+    // Help, updater and author box.
+
+private:
+    std::unique_ptr<Ui::TForm1> ui;
+};
+
+extern TForm1* Form1;
+
+// The main window's caption: "    Quillon  " + VersionText + "   " + the stored hotkey label.
+QString mainWindowCaption();
+
+}  // namespace quillon

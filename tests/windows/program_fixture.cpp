@@ -1,0 +1,65 @@
+#include "program_fixture.h"
+
+#include <QFile>
+
+#include "data/options_record.h"
+#include "hotkey/hotkey_values.h"
+#include "shell/decoder.h"
+#include "shell/program.h"
+#include "shell/unit1_values.h"
+#include "windows/farben.h"
+
+namespace quillon {
+
+namespace {
+
+void resetProgramValues(const QString& appDir) {
+    AppDir = appDir;
+    VersionText = QStringLiteral("1.12");
+    HelpFilePath.clear();
+    Options = TOptRecord{};
+    QuitRequested = 0;
+    TrayRequestCount = 0;
+    CurrentVKey = 0;
+    SettingsHotKeyAtom = 0;
+    DecodedText.clear();
+    ActiveStyleName.clear();
+}
+
+}  // namespace
+
+ProgramTest::ProgramTest() {
+    auto desktopFake = std::make_unique<FakeDesktop>();
+    fake = desktopFake.get();
+    installDesktop(std::move(desktopFake));
+    auto scripted = std::make_unique<ScriptedDialogs>();
+    boxes = scripted.get();
+    installDialogs(std::move(scripted));
+    resetProgramValues(folder.path() + QLatin1Char('/'));
+}
+
+ProgramTest::~ProgramTest() {
+    destroyWindows();
+}
+
+void ProgramTest::putFile(const QString& name, const QByteArray& bytes) {
+    QFile file(AppDir + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ProgramTest::fileBytes(const QString& name) const {
+    QFile file(AppDir + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void ProgramTest::putStartFiles() {
+    putFile(QStringLiteral("Quillon-Hilfe.chm"), "ITSF");
+    putFile(QStringLiteral("Styledat.txt"), "Emerald Light Slate");
+}
+
+void ProgramTest::startProgram() {
+    createWindows();
+}
+
+}  // namespace quillon

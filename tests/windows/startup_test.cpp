@@ -1,0 +1,124 @@
+#include <QFile>
+#include <QLabel>
+#include <optional>
+
+#include "data/options_record.h"
+#include "program_fixture.h"
+#include "shell/program.h"
+#include "shell/style_manager.h"
+#include "shell/unit1.h"
+#include "shell/unit1_values.h"
+
+namespace quillon {
+namespace {
+
+using Kind = ScriptedDialogs::Kind;
+
+class StartUp : public ProgramTest {};
+
+TEST_F(StartUp, FirstStartCreatesZeroSettingsAndCaptionEndsInThreeBlanks) {
+    putStartFiles();
+    startProgram();
+
+    EXPECT_EQ(fileBytes(QStringLiteral("Quillon.kfg")), QByteArray(297, '\0'));
+    EXPECT_EQ(Form1->windowTitle(), QStringLiteral("    Quillon  1.12   "));
+    EXPECT_TRUE(boxes->shown.empty());
+    EXPECT_EQ(TrayRequestCount, 0);
+    // The zero record still registers: id 0, Ctrl, key 0.
+    ASSERT_FALSE(fake->registrations.empty());
+    EXPECT_EQ(fake->registrations.front().window, Form1);
+    EXPECT_EQ(fake->registrations.front().id, 0);
+    EXPECT_EQ(fake->registrations.front().modifiers, MOD_CONTROL);
+    EXPECT_EQ(fake->registrations.front().key, 0u);
+}
+
+TEST_F(StartUp, CaptionCarriesTheStoredLabelAndTheHotkeyIsRegisteredFromTheFile) {
+    putStartFiles();
+    TOptRecord stored{};
+    stored.setHotKeyValue(0xC001);
+    stored.setVKey(0x4B);
+    stored.setHotKeyTextBytes("(Strg+K)");
+    putFile(QStringLiteral("Quillon.kfg"), QByteArray(reinterpret_cast<const char*>(&stored), sizeof stored));
+    startProgram();
+
+    EXPECT_EQ(Form1->windowTitle(), QStringLiteral("    Quillon  1.12   (Strg+K)"));
+    EXPECT_EQ(Form1->FHotKey, 0xC001);
+    ASSERT_FALSE(fake->registrations.empty());
+    EXPECT_EQ(fake->registrations.front().id, 0xC001);
+    EXPECT_EQ(fake->registrations.front().key, 0x4Bu);
+    EXPECT_TRUE(fake->pressHotKey(MOD_CONTROL, 0x4B));
+}
+
+TEST_F(StartUp, MissingHelpFileIsReportedWithCarriageReturnAndPath) {
+    putFile(QStringLiteral("Styledat.txt"), "Silver");
+    startProgram();
+
+    const auto messages = boxes->texts(Kind::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], QStringLiteral("Hilfe-Datei nicht gefunden\r") + AppDir + QStringLiteral("Quillon-Hilfe.chm"));
+    EXPECT_EQ(HelpFilePath, AppDir + QStringLiteral("Quillon-Hilfe.chm"));
+    EXPECT_NE(Form1->windowTitle(), QString());
+}
+
+TEST_F(StartUp, StatusLineHoldsBothDecodedHalves) {
+    putStartFiles();
+    startProgram();
+    EXPECT_EQ(Form1->statusText()->text(),
+              QStringLiteral("Quillon - Textbausteine per Tastenkürzel in jedes Programm tippen."));
+}
+
+TEST_F(StartUp, OnlyTrayAtStartOneRequestsParking) {
+    for (const auto& [stored, expectedRequests] : {std::pair{1, 1}, {2, 0}, {0, 0}, {-1, 0}}) {
+        SCOPED_TRACE(stored);
+        putStartFiles();
+        TOptRecord record{};
+        record.setTrayAtStart(stored);
+        putFile(QStringLiteral("Quillon.kfg"), QByteArray(reinterpret_cast<const char*>(&record), sizeof record));
+        TrayRequestCount = 0;
+        startProgram();
+        EXPECT_EQ(TrayRequestCount, expectedRequests);
+        destroyWindows();
+    }
+}
+
+TEST_F(StartUp, StyleFileProblemsShowTheErrorAndKeepTheStartStyle) {
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> styleFile;
+        QString expectedError;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, QStringLiteral("Datei nicht gefunden")},
+        {"unknown name", QByteArray("Silver "), QStringLiteral("Stil 'Silver ' nicht gefunden")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(AppDir + QStringLiteral("Styledat.txt"));
+        putFile(QStringLiteral("Quillon-Hilfe.chm"), "ITSF");
+        if (c.styleFile)
+            putFile(QStringLiteral("Styledat.txt"), *c.styleFile);
+        boxes->shown.clear();
+        StyleManager::SetStyle(QStringLiteral("Emerald Light Slate"));
+        startProgram();
+
+        const auto errors = boxes->texts(Kind::Error);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_TRUE(errors[0].contains(c.expectedError)) << errors[0].toStdString();
+        EXPECT_EQ(StyleManager::ActiveStyle(), QStringLiteral("Emerald Light Slate"));
+        // The error ends only the last step: the caption and status line are there.
+        EXPECT_TRUE(Form1->windowTitle().startsWith(QStringLiteral("    Quillon  1.12")));
+        EXPECT_FALSE(Form1->statusText()->text().isEmpty());
+        destroyWindows();
+    }
+}
+
+TEST_F(StartUp, StyleFileNameIsAppliedWithoutRegardToCase) {
+    putFile(QStringLiteral("Quillon-Hilfe.chm"), "ITSF");
+    putFile(QStringLiteral("Styledat.txt"), "silver\r\nOnyx Blue\r\n");
+    startProgram();
+    EXPECT_EQ(StyleManager::ActiveStyle(), QStringLiteral("Silver"));
+    EXPECT_TRUE(boxes->texts(Kind::Error).empty());
+}
+
+}  // namespace
+}  // namespace quillon
