@@ -10,6 +10,8 @@
 using namespace quillon;
 
 int main(int argc, char** argv) {
+    // The forms' pictures live in the core library's resources.
+    Q_INIT_RESOURCE(quillon);
     QuillonApplication app(argc, argv);
     std::setlocale(LC_ALL, "");
     initUnit1Values();

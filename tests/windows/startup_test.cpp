@@ -24,6 +24,7 @@ TEST_F(StartUp, FirstStartCreatesZeroSettingsAndCaptionEndsInThreeBlanks) {
     EXPECT_EQ(Form1->windowTitle(), QStringLiteral("    Quillon  1.12   "));
     EXPECT_TRUE(boxes->shown.empty());
     EXPECT_EQ(TrayRequestCount, 0);
+    EXPECT_EQ(Form1->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().size(), QSize(128, 128));
     // The zero record still registers: id 0, Ctrl, key 0.
     ASSERT_FALSE(fake->registrations.empty());
     EXPECT_EQ(fake->registrations.front().window, Form1);
