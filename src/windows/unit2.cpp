@@ -1,5 +1,11 @@
 #include "windows/unit2.h"
 
+#include <QFileInfo>
+#include <QSignalBlocker>
+
+#include "data/snippet_file.h"
+#include "shell/dialogs.h"
+#include "shell/unit1_values.h"
 #include "shell/window_setup.h"
 #include "ui_unit2.h"
 
@@ -7,13 +13,125 @@ namespace quillon {
 
 TForm2* Form2 = nullptr;
 
+namespace {
+
+constexpr int kWindowFontPixels = 11;
+constexpr int kMemoFontPixels = 12;
+const QString kCrLf = QStringLiteral("\r\n");
+
+QFont fontOf(const QString& family, int pixels) {
+    QFont font(family);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// The last four characters of the name (without folder) are ".txt", in any letter case.
+bool hasTxtExtension(const QString& fileName) {
+    return QFileInfo(fileName).fileName().right(4).compare(QStringLiteral(".txt"), Qt::CaseInsensitive) == 0;
+}
+
+bool isExistingFile(const QString& path) {
+    return QFileInfo(path).isFile();
+}
+
+// The overwrite question; true only for Yes.
+bool confirmOverwrite(const QString& path) {
+    return dialogs().confirm(QStringLiteral("OK zum Überschreiben %1").arg(path)) == Dialogs::Answer::Yes;
+}
+
+}  // namespace
+
 TForm2::TForm2() : ui(std::make_unique<Ui::TForm2>()) {
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(fontOf(QStringLiteral("MS Sans Serif"), kWindowFontPixels));
+    ui->Memo1->setFont(fontOf(QStringLiteral("Tahoma"), kMemoFontPixels));
+    QPalette memoPalette = ui->Memo1->palette();
+    memoPalette.setColor(QPalette::Base, memoPalette.color(QPalette::Button));
+    ui->Memo1->setPalette(memoPalette);
+    QPalette panelPalette = ui->Panel1->palette();
+    panelPalette.setColor(QPalette::Window, panelPalette.color(QPalette::Light));
+    ui->Panel1->setPalette(panelPalette);
+    for (QPushButton* button : {ui->Button1, ui->Button2, ui->Button3})
+        button->setFont(fontOf(QStringLiteral("Microsoft Sans Serif"), kWindowFontPixels));
     setFixedSize(size());
     centreOnScreen(this);
+
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
+    connect(ui->Button3, &QPushButton::clicked, this, &TForm2::Button3Click);
+    connect(ui->Memo1, &QPlainTextEdit::textChanged, this, &TForm2::Memo1Change);
 }
 
 TForm2::~TForm2() = default;
+
+// The widget keeps paragraph (and, after Shift+Return, line) separators; the snippet text has
+// CR LF. The raw text keeps no-break spaces, which the widget's plain text turns into blanks.
+QString TForm2::memoText() const {
+    QString text = ui->Memo1->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, kCrLf);
+    text.replace(QChar::LineSeparator, kCrLf);
+    return text;
+}
+
+void TForm2::setMemoText(const QString& text) {
+    ui->Memo1->setPlainText(QString(text).replace(kCrLf, QStringLiteral("\n")));
+}
+
+void TForm2::emptyMemo() {
+    const QSignalBlocker noChange(ui->Memo1);
+    ui->Memo1->clear();
+}
+
+void TForm2::setSpeichernEnabled(bool enabled) {
+    ui->Button2->setEnabled(enabled);
+}
+
+void TForm2::Memo1Change() {
+    ui->Button2->setEnabled(!memoText().isEmpty());
+}
+
+void TForm2::Button1Click() {
+    emptyMemo();
+    const std::optional<QString> chosen = dialogs().openFile(this, AppDir + QStringLiteral("Mustertexte"), QString());
+    if (!chosen)
+        return;
+    // The memo reports a change only when the file gave at least one line.
+    const QString text = muster_lesen(*chosen);
+    if (!text.isEmpty())
+        setMemoText(text);
+}
+
+void TForm2::Button2Click() {
+    if (!FFileName.isEmpty()) {
+        if (hasTxtExtension(FFileName))
+            muster_speichern(FFileName, memoText());
+    } else {
+        FileSaveAs();
+    }
+    emptyMemo();
+}
+
+void TForm2::FileSaveAs() {
+    const std::optional<QString> chosen =
+        dialogs().saveFile(this, saveDialogFileName_, QStringLiteral("Textdateien (*.txt)"));
+    if (!chosen)
+        return;
+    saveDialogFileName_ = *chosen;
+    if (isExistingFile(*chosen) && !confirmOverwrite(*chosen))
+        return;
+    QString completed = *chosen;
+    if (!hasTxtExtension(completed))
+        completed += QStringLiteral(".Txt");
+    saveDialogFileName_ = completed;
+    // Asked for the name as typed above; the completed name may belong to another file.
+    if (completed != *chosen && isExistingFile(completed) && !confirmOverwrite(completed))
+        return;
+    muster_speichern(completed, memoText());
+}
+
+void TForm2::Button3Click() {
+    close();
+}
 
 }  // namespace quillon

@@ -9,14 +9,35 @@ class TForm2;
 
 namespace quillon {
 
-// The snippet editor.
+// The snippet editor. Its memo holds a snippet text: every line followed by CR LF.
 class TForm2 : public QWidget {
 public:
     TForm2();
     ~TForm2() override;
 
+    // The memo's text with CR LF line ends, and setting it as the program does (a change that
+    // Memo1Change sees).
+    QString memoText() const;
+    void setMemoText(const QString& text);
+    // Empties the memo without a change: "Speichern" keeps its state.
+    void emptyMemo();
+    // "Texte bearbeiten/ändern" disables "Speichern" itself, as emptying does not.
+    void setSpeichernEnabled(bool enabled);
+
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Memo1Change();
+    // Asks for a name, completes ".Txt" and writes the memo there.
+    void FileSaveAs();
+
 private:
     std::unique_ptr<Ui::TForm2> ui;
+    // The current file, written straight by "Speichern" when set. Nothing sets it: "Öffnen"
+    // only reads, and every "Speichern" asks for a name.
+    QString FFileName;
+    // What the save dialog offers next: the completed name of the last save.
+    QString saveDialogFileName_;
 };
 
 extern TForm2* Form2;

@@ -1,5 +1,13 @@
 #include "windows/unit3.h"
 
+#include <QShowEvent>
+
+#include "data/code_page.h"
+#include "data/options_file.h"
+#include "data/options_record.h"
+#include "hotkey/desktop_services.h"
+#include "hotkey/hotkey_values.h"
+#include "shell/unit1.h"
 #include "shell/window_setup.h"
 #include "ui_unit3.h"
 
@@ -7,13 +15,108 @@ namespace quillon {
 
 TForm3* Form3 = nullptr;
 
+namespace {
+
+constexpr int kFontPixelHeight = 11;
+
+struct SplitHotKey {
+    quint32 key;
+    quint32 flags;
+};
+
+SplitHotKey ShortCutToHotKey(quint16 value) {
+    SplitHotKey result{static_cast<quint32>(value & 0x1FFF), 0};
+    if (value & 0x2000)
+        result.flags += MOD_SHIFT;
+    if (value & 0x8000)
+        result.flags += MOD_ALT;
+    if (value & 0x4000)
+        result.flags += MOD_CONTROL;
+    return result;
+}
+
+// "(Strg+T)": the modifiers, then the character whose code is the key code. The control only
+// yields Ctrl; a value with other modifiers (from a hand-edited file) is named in full.
+QString hotKeyLabel(quint32 flags, quint32 key) {
+    QString label = QStringLiteral("(");
+    if (flags & MOD_CONTROL)
+        label += QStringLiteral("Strg+");
+    if (flags & MOD_SHIFT)
+        label += QStringLiteral("Umschalt+");
+    if (flags & MOD_ALT)
+        label += QStringLiteral("Alt+");
+    return label + QChar(static_cast<char16_t>(key)) + QLatin1Char(')');
+}
+
+}  // namespace
+
 TForm3::TForm3() : ui(std::make_unique<Ui::TForm3>()) {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QFont windowFont(QStringLiteral("Tahoma"));
+    windowFont.setPixelSize(kFontPixelHeight);
+    setFont(windowFont);
+    ui->HotKey1->setValue(0x4054);
     setFixedSize(size());
     centreOnScreen(this);
+
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
+    connect(ui->Button3, &QPushButton::clicked, this, &TForm3::Button3Click);
 }
 
 TForm3::~TForm3() = default;
+
+void TForm3::loadControlsFromOptions() {
+    ui->HotKey1->setValue(Options.hotKeyValue());
+    if (Options.trayAtStart() == 0)
+        ui->CheckBox1->setChecked(false);
+    else if (Options.trayAtStart() == 1)
+        ui->CheckBox1->setChecked(true);
+}
+
+void TForm3::FormCreate() {
+    // The three bottom buttons around the middle of the window's whole width.
+    const int half = frameGeometry().width() / 2;
+    ui->Button1->move(half - ui->Button1->width() * 3 / 2 - 15, ui->Button1->y());
+    ui->Button2->move(half - ui->Button2->width() / 2 - 10, ui->Button2->y());
+    ui->Button4->move(half + ui->Button4->width() / 2 - 5, ui->Button4->y());
+}
+
+void TForm3::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TForm3::FormShow() {
+    ui->HotKey1->setFocus();
+}
+
+void TForm3::Button1Click() {
+    Options.setTrayAtStart(ui->CheckBox1->isChecked() ? 1 : 0);
+    Options.setHotKeyValue(ui->HotKey1->value());
+    Options.setVKey(CurrentVKey);
+    opt_speichern();
+}
+
+void TForm3::Button2Click() {
+    close();
+    Form1->setWindowTitle(mainWindowCaption());
+}
+
+void TForm3::Button3Click() {
+    const quint16 value = ui->HotKey1->value();
+    const SplitHotKey hotKey = ShortCutToHotKey(value);
+    SettingsHotKeyAtom = desktop().GlobalAddAtomW(QStringLiteral("HotKey1"));
+    desktop().RegisterHotKey(this, SettingsHotKeyAtom, hotKey.flags, hotKey.key);
+    CurrentVKey = static_cast<quint16>(hotKey.key);
+    Options.setHotKeyTextBytes(CodePage::ansi().fromUnicode(hotKeyLabel(hotKey.flags, hotKey.key)).toStdString());
+    Options.setHotKeyValue(SettingsHotKeyAtom);
+    Options.setVKey(CurrentVKey);
+    desktop().RegisterHotKey(this, SettingsHotKeyAtom, MOD_CONTROL, Options.vKey());
+    const QString label = CodePage::ansi().toUnicode(QByteArray::fromStdString(Options.hotKeyTextBytes()));
+    ui->Label1->setText(label + QStringLiteral(" wurde registriert."));
+}
 
 }  // namespace quillon

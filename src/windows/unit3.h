@@ -9,11 +9,26 @@ class TForm3;
 
 namespace quillon {
 
-// The settings window: hotkey and park-after-start.
+// The settings window: hotkey and park-after-start. It works on Options, CurrentVKey and
+// SettingsHotKeyAtom and keeps nothing of its own beyond its controls.
 class TForm3 : public QDialog {
 public:
     TForm3();
     ~TForm3() override;
+
+    // Before each showing ("Einstellungen", after opt_lesen): the hotkey control takes the low
+    // half of Options.HotKeyValue; TrayAtStart 0 clears the check box, 1 ticks it, any other
+    // value leaves it as it is.
+    void loadControlsFromOptions();
+
+    void FormCreate();
+    void FormShow();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     std::unique_ptr<Ui::TForm3> ui;

@@ -1,0 +1,199 @@
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "data/code_page.h"
+#include "program_fixture.h"
+#include "shell/unit1_values.h"
+#include "windows/unit2.h"
+#include "window_input.h"
+
+namespace quillon {
+namespace {
+
+using Answer = Dialogs::Answer;
+using Kind = ScriptedDialogs::Kind;
+
+class EditorWindow : public ProgramTest {
+protected:
+    void SetUp() override {
+        putStartFiles();
+        QDir(AppDir).mkdir(QStringLiteral("Mustertexte"));
+        startProgram();
+    }
+
+    QString snippetPath(const QString& name) const { return AppDir + QStringLiteral("Mustertexte/") + name; }
+    QByteArray snippetBytes(const QString& name) const { return fileBytes(QStringLiteral("Mustertexte/") + name); }
+    void putSnippet(const QString& name, const QByteArray& bytes) { putFile(QStringLiteral("Mustertexte/") + name, bytes); }
+
+    QPlainTextEdit* memo() const { return Form2->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")); }
+    bool speichernEnabled() const { return Form2->findChild<QPushButton*>(QStringLiteral("Button2"))->isEnabled(); }
+
+    // Types text into the memo and saves it under the name the user gives the save dialog.
+    void saveAs(const QString& text, const QString& typedName) {
+        typeText(memo(), text);
+        boxes->fileAnswers.push_back(typedName);
+        press(Form2, "Button2");
+    }
+    void openFile(const QString& path) {
+        boxes->fileAnswers.push_back(path);
+        press(Form2, "Button1");
+    }
+};
+
+TEST_F(EditorWindow, SaveCompletesTheExtensionAndOffersTheLastNameNextTime) {
+    struct Case {
+        const char* typed;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"brief", "brief.Txt"},
+        {"brief.TXT", "brief.TXT"},
+        {"brief.doc", "brief.doc.Txt"},
+        {"notiz.txt", "notiz.txt"},
+        {"a.tx", "a.tx.Txt"},
+        {"txt", "txt.Txt"},
+    };
+    QString offered;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        saveAs(QStringLiteral("Grüße"), snippetPath(QString::fromUtf8(c.typed)));
+        EXPECT_EQ(snippetBytes(QString::fromUtf8(c.written)), CodePage::ansi().fromUnicode(QStringLiteral("Grüße\r\n")));
+        const ScriptedDialogs::Shown& dialog = boxes->shown.back();
+        EXPECT_EQ(dialog.kind, Kind::Save);
+        EXPECT_EQ(dialog.text, offered);
+        EXPECT_EQ(dialog.filter, QStringLiteral("Textdateien (*.txt)"));
+        EXPECT_EQ(Form2->memoText(), QString());
+        offered = snippetPath(QString::fromUtf8(c.written));
+    }
+    EXPECT_EQ(QDir(AppDir + QStringLiteral("Mustertexte")).entryList(QDir::Files).size(), std::size(cases));
+}
+
+TEST_F(EditorWindow, OverwriteIsAskedForTheTypedAndForTheCompletedName) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> existing;
+        std::vector<Answer> answers;
+        const char* typed;
+        std::vector<const char*> asked;
+        bool written;
+    };
+    const Case cases[] = {
+        {"yes", {"brief.txt"}, {Answer::Yes}, "brief.txt", {"brief.txt"}, true},
+        {"no", {"brief.txt"}, {Answer::No}, "brief.txt", {"brief.txt"}, false},
+        {"cancel", {"brief.txt"}, {Answer::Cancel}, "brief.txt", {"brief.txt"}, false},
+        {"completed name exists, no", {"brief.Txt"}, {Answer::No}, "brief", {"brief.Txt"}, false},
+        {"completed name exists, yes", {"brief.Txt"}, {Answer::Yes}, "brief", {"brief.Txt"}, true},
+        {"both exist, yes to the first", {"brief", "brief.Txt"}, {Answer::Yes, Answer::Cancel}, "brief",
+         {"brief", "brief.Txt"}, false},
+        {"both exist, yes twice", {"brief", "brief.Txt"}, {Answer::Yes, Answer::Yes}, "brief",
+         {"brief", "brief.Txt"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : c.existing)
+            putSnippet(QString::fromUtf8(name), "alt\r\n");
+        boxes->shown.clear();
+        boxes->answers.assign(c.answers.begin(), c.answers.end());
+        saveAs(QStringLiteral("neu"), snippetPath(QString::fromUtf8(c.typed)));
+
+        std::vector<QString> asked;
+        for (const char* name : c.asked)
+            asked.push_back(QStringLiteral("OK zum Überschreiben ") + snippetPath(QString::fromUtf8(name)));
+        EXPECT_EQ(boxes->texts(Kind::Confirm), asked);
+        const QString target = QString::fromUtf8(c.existing.back());
+        EXPECT_EQ(snippetBytes(target), c.written ? QByteArray("neu\r\n") : QByteArray("alt\r\n"));
+        if (c.existing.size() > 1) {
+            EXPECT_EQ(snippetBytes(QString::fromUtf8(c.existing.front())), QByteArray("alt\r\n"));
+        }
+        // The memo is emptied whatever the answer.
+        EXPECT_EQ(Form2->memoText(), QString());
+        for (const char* name : c.existing)
+            QFile::remove(snippetPath(QString::fromUtf8(name)));
+    }
+}
+
+TEST_F(EditorWindow, CancelledDialogsReadAndWriteNothing) {
+    putSnippet(QStringLiteral("a.txt"), "eins\r\n");
+    openFile(snippetPath(QStringLiteral("a.txt")));
+    openFile(QString());  // cancelled
+    const ScriptedDialogs::Shown& open = boxes->shown.back();
+    EXPECT_EQ(open.kind, Kind::Open);
+    EXPECT_EQ(open.text, AppDir + QStringLiteral("Mustertexte"));
+    EXPECT_EQ(open.filter, QString());
+    EXPECT_EQ(Form2->memoText(), QString());
+
+    saveAs(QStringLiteral("x"), QString());  // cancelled
+    EXPECT_EQ(Form2->memoText(), QString());
+    EXPECT_EQ(QDir(AppDir + QStringLiteral("Mustertexte")).entryList(QDir::Files), QStringList{"a.txt"});
+    EXPECT_TRUE(boxes->texts(Kind::Error).empty());
+}
+
+TEST_F(EditorWindow, OpenReadsTheSnippetLinesWithCrLfAndKeepsEveryCharacter) {
+    // A no-break space stays one (the widget's plain text would make it a blank).
+    const QString noBreak(QChar(0xA0));
+    putSnippet(QStringLiteral("b.txt"), "a\nb\r\n\r\nc" + CodePage::ansi().fromUnicode(noBreak) + "d\x1A" "rest");
+    openFile(snippetPath(QStringLiteral("b.txt")));
+    EXPECT_EQ(Form2->memoText(), QStringLiteral("a\r\nb\r\n\r\nc") + noBreak + QStringLiteral("d\r\n"));
+    EXPECT_EQ(memo()->document()->blockCount(), 5);
+
+    // Return and Shift+Return in the memo both end a line with CR LF.
+    Form2->emptyMemo();
+    typeText(memo(), QStringLiteral("x\ny"));
+    typeKey(memo(), Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r"));
+    typeText(memo(), QStringLiteral("z"));
+    EXPECT_EQ(Form2->memoText(), QStringLiteral("x\r\ny\r\nz"));
+}
+
+TEST_F(EditorWindow, SpeichernFollowsTheMemoButNotItsEmptying) {
+    EXPECT_TRUE(speichernEnabled());
+
+    // "Texte bearbeiten/ändern": emptied and disabled until something is typed.
+    Form2->emptyMemo();
+    Form2->setSpeichernEnabled(false);
+    typeText(memo(), QStringLiteral("h"));
+    EXPECT_TRUE(speichernEnabled());
+    typeKey(memo(), Qt::Key_Backspace);
+    EXPECT_FALSE(speichernEnabled());
+
+    // Loading a file with lines enables; an empty file and a cancelled dialog leave it alone.
+    putSnippet(QStringLiteral("leer.txt"), "");
+    putSnippet(QStringLiteral("eine.txt"), "\n");
+    openFile(snippetPath(QStringLiteral("leer.txt")));
+    EXPECT_FALSE(speichernEnabled());
+    openFile(snippetPath(QStringLiteral("eine.txt")));
+    EXPECT_TRUE(speichernEnabled());
+    openFile(QString());
+    EXPECT_TRUE(speichernEnabled());
+
+    // After a save the memo is empty and Speichern stays enabled; saving the empty memo
+    // writes a file with one empty line.
+    saveAs(QStringLiteral("t"), snippetPath(QStringLiteral("t.txt")));
+    EXPECT_TRUE(speichernEnabled());
+    saveAs(QString(), snippetPath(QStringLiteral("leer2")));
+    EXPECT_EQ(snippetBytes(QStringLiteral("leer2.Txt")), QByteArray("\r\n"));
+
+    // Beenden only hides: the text is there at the next showing.
+    Form2->show();
+    typeText(memo(), QStringLiteral("bleibt"));
+    press(Form2, "Button3");
+    EXPECT_FALSE(Form2->isVisible());
+    Form2->show();
+    EXPECT_EQ(Form2->memoText(), QStringLiteral("bleibt"));
+}
+
+TEST_F(EditorWindow, FailedSaveShowsTheErrorAndKeepsTheMemo) {
+    // A folder that cannot be created: its name belongs to a file (fails for root as well).
+    putFile(QStringLiteral("blocker"), "x");
+    const QString target = AppDir + QStringLiteral("blocker/neu.txt");
+    saveAs(QStringLiteral("wichtig"), target);
+
+    const auto errors = boxes->texts(Kind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].contains(target)) << errors[0].toStdString();
+    EXPECT_EQ(Form2->memoText(), QStringLiteral("wichtig"));
+    EXPECT_TRUE(speichernEnabled());
+}
+
+}  // namespace
+}  // namespace quillon

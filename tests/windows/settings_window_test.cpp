@@ -1,0 +1,228 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "data/options_file.h"
+#include "data/options_record.h"
+#include "hotkey/hotkey_values.h"
+#include "program_fixture.h"
+#include "shell/unit1.h"
+#include "windows/hot_key_edit.h"
+#include "windows/unit3.h"
+#include "window_input.h"
+
+namespace quillon {
+namespace {
+
+class SettingsWindow : public ProgramTest {
+protected:
+    void SetUp() override { putStartFiles(); }
+
+    void putSettings(const TOptRecord& record) {
+        putFile(QStringLiteral("Quillon.kfg"), QByteArray(reinterpret_cast<const char*>(&record), sizeof record));
+    }
+    TOptRecord storedSettings() const {
+        TOptRecord record{};
+        const QByteArray bytes = fileBytes(QStringLiteral("Quillon.kfg"));
+        EXPECT_EQ(bytes.size(), 297);
+        std::memcpy(&record, bytes.constData(), std::min<size_t>(sizeof record, static_cast<size_t>(bytes.size())));
+        return record;
+    }
+    // What "Einstellungen" does before showing the window modally.
+    void openSettings() {
+        opt_lesen();
+        Form3->loadControlsFromOptions();
+        Form3->show();
+    }
+
+    HotKeyEdit* hotKey() const { return Form3->findChild<HotKeyEdit*>(QStringLiteral("HotKey1")); }
+    QCheckBox* checkBox() const { return Form3->findChild<QCheckBox*>(QStringLiteral("CheckBox1")); }
+    QString label1() const { return Form3->findChild<QLabel*>(QStringLiteral("Label1"))->text(); }
+};
+
+TEST_F(SettingsWindow, ButtonsSitAroundTheMiddleAndTabOrderFollowsTheForm) {
+    startProgram();
+    EXPECT_EQ(Form3->windowTitle(), QStringLiteral("Einstellungen"));
+    EXPECT_EQ(Form3->size(), QSize(381, 166));
+    EXPECT_EQ(hotKey()->value(), 0x4054);
+
+    const int half = Form3->frameGeometry().width() / 2;
+    EXPECT_EQ(Form3->findChild<QPushButton*>(QStringLiteral("Button1"))->geometry(), QRect(half - 127, 8, 75, 25));
+    EXPECT_EQ(Form3->findChild<QPushButton*>(QStringLiteral("Button2"))->geometry(), QRect(half - 47, 8, 75, 25));
+    EXPECT_EQ(Form3->findChild<QPushButton*>(QStringLiteral("Button4"))->geometry(), QRect(half + 32, 8, 75, 25));
+
+    QStringList order;
+    QWidget* w = checkBox();
+    do {
+        if (w->focusPolicy() & Qt::TabFocus)
+            order << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != checkBox());
+    EXPECT_EQ(order, QStringList({"CheckBox1", "Button1", "Button2", "Button4", "HotKey1", "Button3"}));
+}
+
+TEST_F(SettingsWindow, HotkeyControlTurnsEveryKeyIntoCtrlPlusThatKey) {
+    startProgram();
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        quint16 value;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {Qt::Key_K, Qt::NoModifier, 0x404B, u"Strg + K"},
+        {Qt::Key_K, Qt::AltModifier | Qt::ShiftModifier, 0x404B, u"Strg + K"},
+        {Qt::Key_7, Qt::ControlModifier | Qt::AltModifier, 0x4037, u"Strg + 7"},
+        {Qt::Key_Exclam, Qt::ShiftModifier, 0x4031, u"Strg + 1"},
+        {Qt::Key_F1, Qt::ShiftModifier, 0x4070, u"Strg + F1"},
+        {Qt::Key_5, Qt::KeypadModifier, 0x4065, u"Strg + Num 5"},
+        {Qt::Key_Space, Qt::NoModifier, 0x4020, u"Strg + Leertaste"},
+        {Qt::Key_Odiaeresis, Qt::NoModifier, 0x40BA, u"Strg + ;"},
+        // Modifiers and locks alone change nothing.
+        {Qt::Key_Control, Qt::ControlModifier, 0x40BA, u"Strg + ;"},
+        {Qt::Key_CapsLock, Qt::NoModifier, 0x40BA, u"Strg + ;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        typeKey(hotKey(), c.key, c.modifiers);
+        EXPECT_EQ(hotKey()->value(), c.value);
+        EXPECT_EQ(hotKey()->text(), QString::fromUtf16(c.text));
+    }
+    hotKey()->setValue(0);
+    EXPECT_EQ(hotKey()->text(), QString());
+    hotKey()->setValue(0xC054);
+    EXPECT_EQ(hotKey()->text(), QStringLiteral("Strg + Alt + T"));
+}
+
+TEST_F(SettingsWindow, ShowingFocusesTheHotkeyControlAndTabLeavesIt) {
+    startProgram();
+    openSettings();
+    EXPECT_EQ(Form3->focusWidget(), hotKey());
+    typeKey(hotKey(), Qt::Key_Tab);
+    EXPECT_EQ(Form3->focusWidget()->objectName(), QStringLiteral("Button3"));
+    EXPECT_EQ(hotKey()->value(), 0);
+}
+
+TEST_F(SettingsWindow, OpeningLoadsTheControlsAndLeavesTheBoxAloneForOtherTrayValues) {
+    startProgram();
+    openSettings();  // fresh start: all-zero record
+    EXPECT_EQ(hotKey()->value(), 0);
+    EXPECT_EQ(hotKey()->text(), QString());
+    EXPECT_FALSE(checkBox()->isChecked());
+
+    for (const auto& [stored, checked] : {std::pair{1, true}, {2, true}, {-1, true}, {0, false}, {7, false}}) {
+        SCOPED_TRACE(stored);
+        TOptRecord record{};
+        record.setTrayAtStart(stored);
+        record.setHotKeyValue(0x404B);
+        putSettings(record);
+        openSettings();
+        EXPECT_EQ(checkBox()->isChecked(), checked);
+        EXPECT_EQ(hotKey()->value(), 0x404B);
+    }
+}
+
+TEST_F(SettingsWindow, SpeichernWritesTheBoxTheControlAndTheKeyInForce) {
+    TOptRecord start{};
+    start.setHotKeyValue(0x4054);
+    start.setVKey(0x54);
+    start.setHotKeyTextBytes("(Strg+T)");
+    std::memset(start.Reserved3, 0xAB, sizeof start.Reserved3);
+    putSettings(start);
+    startProgram();
+    openSettings();
+
+    checkBox()->setChecked(true);
+    typeKey(hotKey(), Qt::Key_K);
+    press(Form3, "Button1");
+
+    // Without "Hotkey registrieren" the key in force stays T: a restart keeps the old hotkey.
+    const TOptRecord saved = storedSettings();
+    EXPECT_EQ(saved.trayAtStart(), 1);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(saved.HotKeyValue), 4), QByteArray("\x4B\x40\0\0", 4));
+    EXPECT_EQ(saved.vKey(), 0x54);
+    EXPECT_EQ(saved.hotKeyTextBytes(), "(Strg+T)");
+    EXPECT_EQ(saved.Reserved3[100], 0xAB);
+    EXPECT_TRUE(Form3->isVisible());
+    EXPECT_TRUE(boxes->shown.empty());
+
+    checkBox()->setChecked(false);
+    press(Form3, "Button1");
+    EXPECT_EQ(storedSettings().trayAtStart(), 0);
+}
+
+TEST_F(SettingsWindow, HotkeyRegistrierenThenSpeichernStoresTheNewLabelAndKey) {
+    startProgram();
+    openSettings();
+    typeKey(hotKey(), Qt::Key_K);
+    fake->registrations.clear();
+    press(Form3, "Button3");
+
+    EXPECT_EQ(label1(), QStringLiteral("(Strg+K) wurde registriert."));
+    EXPECT_EQ(CurrentVKey, 0x4B);
+    ASSERT_EQ(fake->registrations.size(), 2u);
+    for (const FakeDesktop::Registration& r : fake->registrations) {
+        EXPECT_EQ(r.window, Form3);
+        EXPECT_EQ(r.id, SettingsHotKeyAtom);
+        EXPECT_EQ(r.modifiers, MOD_CONTROL);
+        EXPECT_EQ(r.key, 0x4Bu);
+    }
+    EXPECT_EQ(SettingsHotKeyAtom, fake->GlobalAddAtomW(QStringLiteral("hotkey1")));
+    EXPECT_EQ(Options.hotKeyValue(), SettingsHotKeyAtom);
+    // Registering reserves the combination on the settings window only; nothing is written yet.
+    EXPECT_EQ(storedSettings().vKey(), 0);
+
+    press(Form3, "Button1");
+    const TOptRecord saved = storedSettings();
+    EXPECT_EQ(saved.hotKeyTextBytes(), "(Strg+K)");
+    EXPECT_EQ(saved.vKey(), 0x4B);
+    EXPECT_EQ(saved.hotKeyValue(), 0x404B);  // the control's value, written after the atom
+}
+
+TEST_F(SettingsWindow, LabelUsesTheCharacterOfTheKeyCode) {
+    startProgram();
+    openSettings();
+    typeKey(hotKey(), Qt::Key_F1);
+    press(Form3, "Button3");
+    EXPECT_EQ(label1(), QStringLiteral("(Strg+p) wurde registriert."));
+}
+
+TEST_F(SettingsWindow, ReopeningDropsTheUnsavedRegistrationButKeepsTheKeyInForce) {
+    TOptRecord start{};
+    start.setVKey(0x54);
+    start.setHotKeyTextBytes("(Strg+T)");
+    putSettings(start);
+    startProgram();
+    openSettings();
+    typeKey(hotKey(), Qt::Key_K);
+    press(Form3, "Button3");
+    press(Form3, "Button2");
+    openSettings();
+    press(Form3, "Button1");
+
+    const TOptRecord saved = storedSettings();
+    EXPECT_EQ(saved.vKey(), 0x4B);
+    EXPECT_EQ(saved.hotKeyTextBytes(), "(Strg+T)");
+    EXPECT_EQ(label1(), QStringLiteral("(Strg+K) wurde registriert."));
+}
+
+TEST_F(SettingsWindow, BeendenClosesAndRebuildsTheMainCaption) {
+    startProgram();
+    openSettings();
+    typeKey(hotKey(), Qt::Key_K);
+    press(Form3, "Button3");
+    EXPECT_EQ(Form1->windowTitle(), QStringLiteral("    Quillon  1.12   "));
+
+    press(Form3, "Button2");
+    EXPECT_FALSE(Form3->isVisible());
+    EXPECT_EQ(Form1->windowTitle(), QStringLiteral("    Quillon  1.12   (Strg+K)"));
+
+    // The title-bar close only closes.
+    Options.setHotKeyTextBytes("(Strg+X)");
+    openSettings();
+    Form3->close();
+    EXPECT_EQ(Form1->windowTitle(), QStringLiteral("    Quillon  1.12   (Strg+K)"));
+}
+
+}  // namespace
+}  // namespace quillon
