@@ -80,6 +80,8 @@ public:
     virtual quint16 GlobalAddAtomW(const QString& name) = 0;
 
     virtual WindowHandle GetForegroundWindow() = 0;
+    // True while the window exists (it was not closed since its handle was read).
+    virtual bool IsWindow(WindowHandle window) = 0;
     virtual void SetForegroundWindow(WindowHandle window) = 0;
     virtual void SetActiveWindow(WindowHandle window) = 0;
     // The window's title, at most 254 UTF-16 code units; empty when it has none.

@@ -52,9 +52,14 @@ WindowHandle FakeDesktop::GetForegroundWindow() {
     return foreground;
 }
 
+bool FakeDesktop::IsWindow(WindowHandle window) {
+    return window != 0 && !closedWindows.contains(window);
+}
+
 void FakeDesktop::SetForegroundWindow(WindowHandle window) {
     calls.push_back(QStringLiteral("SetForegroundWindow %1").arg(window));
-    foreground = window;
+    if (!activationRefused && IsWindow(window))
+        foreground = window;
 }
 
 void FakeDesktop::SetActiveWindow(WindowHandle window) {

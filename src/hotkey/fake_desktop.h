@@ -37,6 +37,8 @@ public:
     // The desktop as the test sets it up.
     WindowHandle foreground = 0;
     std::map<WindowHandle, QString> titles;
+    std::set<WindowHandle> closedWindows;  // every other non-zero handle exists
+    bool activationRefused = false;        // the window manager ignores SetForegroundWindow
     std::map<char16_t, qint16> layout;  // VkKeyScanW results; a missing character gives -1
     std::set<std::pair<quint32, quint32>> heldByOtherPrograms;  // (modifiers, key)
     bool iconic = false;
@@ -54,6 +56,7 @@ public:
     bool RegisterHotKey(QWidget* window, quint16 id, quint32 modifiers, quint32 virtualKey) override;
     quint16 GlobalAddAtomW(const QString& name) override;
     WindowHandle GetForegroundWindow() override;
+    bool IsWindow(WindowHandle window) override;
     void SetForegroundWindow(WindowHandle window) override;
     void SetActiveWindow(WindowHandle window) override;
     QString GetWindowTextW(WindowHandle window) override;

@@ -14,6 +14,7 @@ public:
     bool RegisterHotKey(QWidget*, quint16, quint32, quint32) override { return false; }
     quint16 GlobalAddAtomW(const QString& name) override { return atoms_.add(name); }
     WindowHandle GetForegroundWindow() override { return 0; }
+    bool IsWindow(WindowHandle) override { return false; }
     void SetForegroundWindow(WindowHandle) override {}
     void SetActiveWindow(WindowHandle) override {}
     QString GetWindowTextW(WindowHandle) override { return {}; }

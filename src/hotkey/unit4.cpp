@@ -1,19 +1,85 @@
 #include "hotkey/unit4.h"
 
+#include <QPushButton>
+
+#include "data/snippet_file.h"
+#include "hotkey/file_list_box.h"
+#include "hotkey/type_text.h"
+#include "shell/memo_text.h"
+#include "shell/unit1_values.h"
 #include "shell/window_setup.h"
 #include "ui_unit4.h"
 
 namespace quillon {
 
 TForm4* Form4 = nullptr;
+WindowHandle TargetWindow = 0;
+
+namespace {
+constexpr quint32 kKeyT = 0x54;
+constexpr quint32 kKeyE = 0x45;
+constexpr int kEntryHeight = 15;
+}  // namespace
+
+QString snippetMask() {
+    return AppDir + QStringLiteral("Mustertexte/*.txt");
+}
 
 TForm4::TForm4() : ui(std::make_unique<Ui::TForm4>()) {
     ui->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
+    ui->Panel1->setBackgroundRole(QPalette::Light);
+    ui->FileListBox1->viewport()->setBackgroundRole(QPalette::Button);
+    ui->FileListBox1->setEntryHeight(kEntryHeight);
     centreOnScreen(this);
+
+    connect(ui->FileListBox1, &FileListBox::Click, this, &TForm4::FileListBox1Click);
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
 }
 
 TForm4::~TForm4() = default;
+
+FileListBox* TForm4::FileListBox1() const {
+    return ui->FileListBox1;
+}
+
+QPlainTextEdit* TForm4::Memo1() const {
+    return ui->Memo1;
+}
+
+void TForm4::FormCreate() {
+    ui->FileListBox1->setMask(snippetMask());
+    FLastWindowHWND = 0;
+
+    FHotKey = desktop().GlobalAddAtomW(QStringLiteral("Hotkey1"));
+    desktop().RegisterHotKey(this, FHotKey, MOD_CONTROL, kKeyT);
+    FHotKey = desktop().GlobalAddAtomW(QStringLiteral("Hotkey2"));
+    desktop().RegisterHotKey(this, FHotKey, MOD_CONTROL, kKeyE);
+}
+
+void TForm4::FileListBox1Click() {
+    setMemoText(*ui->Memo1, QString());
+    const QString name = ui->FileListBox1->selectedName();
+    if (!name.isEmpty())
+        setMemoText(*ui->Memo1, muster_lesen(AppDir + QStringLiteral("Mustertexte/") + name));
+
+    if (TargetWindow > 0) {
+        desktop().SetForegroundWindow(TargetWindow);
+        desktop().SetActiveWindow(TargetWindow);
+        // Keys go to whichever window has the focus: type only into the remembered window, never
+        // into what happens to be in front after it was closed or could not be activated.
+        if (!desktop().IsWindow(TargetWindow) || desktop().GetForegroundWindow() != TargetWindow)
+            return;
+        QString typed = memoText(*ui->Memo1);
+        typed.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+        TypeText(typed);
+    }
+}
+
+void TForm4::Button1Click() {
+    close();
+}
 
 }  // namespace quillon

@@ -3,11 +3,16 @@
 #include <QWidget>
 #include <memory>
 
+#include "hotkey/desktop_services.h"
+
 namespace Ui {
 class TForm4;
 }
+class QPlainTextEdit;
 
 namespace quillon {
+
+class FileListBox;
 
 // The picker: lists the snippet files and types the selected one into the remembered window.
 class TForm4 : public QWidget {
@@ -15,10 +20,31 @@ public:
     TForm4();
     ~TForm4() override;
 
+    // Creation handler; the program entry runs it right after setting Form4.
+    void FormCreate();
+    // The user selected an entry (mouse or keyboard), or clicked the selected one again.
+    void FileListBox1Click();
+    // "Beenden".
+    void Button1Click();
+
+    FileListBox* FileListBox1() const;
+    // The text buffer; never visible.
+    QPlainTextEdit* Memo1() const;
+
+    // Id of the picker's latest hotkey registration.
+    quint16 FHotKey = 0;
+    WindowHandle FLastWindowHWND = 0;
+
 private:
     std::unique_ptr<Ui::TForm4> ui;
 };
 
 extern TForm4* Form4;
+
+// The window the picker types into: set only by the main window's hotkey handler; 0 = none.
+extern WindowHandle TargetWindow;
+
+// The folder and pattern the picker lists.
+QString snippetMask();
 
 }  // namespace quillon

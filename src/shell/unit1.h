@@ -15,7 +15,7 @@ namespace quillon {
 
 // The main window: start-up, caption and status line, tray parking, the menus, and the
 // handlers for help, updater and author box.
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public HotKeyReceiver {
 public:
     TForm1();
     ~TForm1() override;
@@ -32,6 +32,14 @@ public:
     QTimer* timer() const;
 
     // Hotkey activation and the picker's openers.
+    // A press of a registered hotkey; only the main window's own id opens the picker.
+    void WMHotKey(quint16 id) override;
+    // "Texte anzeigen" (menu bar): reads the snippet folder again, then shows the picker.
+    void exteanzeigen2Click();
+    // "Text anzeigen" (tray menu): shows the picker with the list as it was last read.
+    void Merkzettelanzeigen1Click();
+    // A window's title, at most 254 characters; empty when it has none or cannot be read.
+    static QString GetWindowCaption(WindowHandle window);
 
     // Tray parking and closing.
     void InderTaskleisteablegen1Click();

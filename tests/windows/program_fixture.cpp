@@ -4,6 +4,7 @@
 
 #include "data/options_record.h"
 #include "hotkey/hotkey_values.h"
+#include "hotkey/unit4.h"
 #include "shell/decoder.h"
 #include "shell/program.h"
 #include "shell/unit1_values.h"
@@ -22,6 +23,7 @@ void resetProgramValues(const QString& appDir) {
     TrayRequestCount = 0;
     CurrentVKey = 0;
     SettingsHotKeyAtom = 0;
+    TargetWindow = 0;
     DecodedText.clear();
     ActiveStyleName.clear();
 }

@@ -1,0 +1,140 @@
+#include "hotkey/file_list_box.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace quillon {
+
+namespace {
+
+class FixedHeightDelegate : public QStyledItemDelegate {
+public:
+    FixedHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+private:
+    int height_;
+};
+
+}  // namespace
+
+FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void FileListBox::setMask(const QString& mask) {
+    if (mask == mask_)
+        return;
+    mask_ = mask;
+    if (created_)
+        readFolder();
+}
+
+void FileListBox::Update() {
+    readFolder();
+}
+
+QString FileListBox::selectedName() const {
+    const QList<QListWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? QString() : selected.front()->text();
+}
+
+void FileListBox::setEntryHeight(int pixels) {
+    setUniformItemSizes(true);
+    setItemDelegate(new FixedHeightDelegate(pixels, this));
+}
+
+void FileListBox::showEvent(QShowEvent* event) {
+    QListWidget::showEvent(event);
+    if (!created_) {
+        created_ = true;
+        readFolder();
+    }
+}
+
+void FileListBox::keyPressEvent(QKeyEvent* event) {
+    const int before = currentRow();
+    QListWidget::keyPressEvent(event);
+    if (currentRow() != before && currentRow() >= 0)
+        emit Click();
+}
+
+void FileListBox::mousePressEvent(QMouseEvent* event) {
+    pressedOnEntry_ = event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) != nullptr;
+    QListWidget::mousePressEvent(event);
+}
+
+// The second press of a double click is a click of its own, as on the first press.
+void FileListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    pressedOnEntry_ = event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) != nullptr;
+    QListWidget::mouseDoubleClickEvent(event);
+}
+
+// A click counts when the button comes up, so the target gets its keys with no button held;
+// a click on the entry that is already selected counts too.
+void FileListBox::mouseReleaseEvent(QMouseEvent* event) {
+    QListWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && pressedOnEntry_) {
+        pressedOnEntry_ = false;
+        emit Click();
+    }
+}
+
+void FileListBox::readFolder() {
+    const qsizetype slash = mask_.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral(".") : mask_.left(slash + 1);
+    const QString pattern = mask_.mid(slash + 1);
+    clear();
+    addItems(listMatchingFiles(folder, pattern));
+}
+
+QStringList listMatchingFiles(const QString& folder, const QString& pattern) {
+    const QRegularExpression matcher(
+        QRegularExpression::wildcardToRegularExpression(pattern),
+        QRegularExpression::CaseInsensitiveOption);
+
+    QStringList names;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(QFile::encodeName(folder).toStdString(), error);
+    for (const auto end = std::filesystem::directory_iterator(); !error && entries != end; entries.increment(error)) {
+        const QString name = QFile::decodeName(entries->path().filename().c_str());
+        std::error_code typeError;
+        if (name.startsWith(QLatin1Char('.')) || !entries->is_regular_file(typeError))
+            continue;
+        if (matcher.match(name).hasMatch())
+            names.append(name);
+    }
+
+    // Alphabetical as a German reader expects it (Ä beside A, letter case ignored); names that
+    // differ only in case keep a fixed order.
+    QCollator collator{QLocale(QLocale::German, QLocale::Germany)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<std::pair<QCollatorSortKey, QString>> keyed;
+    keyed.reserve(names.size());
+    for (const QString& name : names)
+        keyed.emplace_back(collator.sortKey(name), name);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        const int order = a.first.compare(b.first);
+        return order != 0 ? order < 0 : a.second < b.second;
+    });
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (auto& [key, name] : keyed)
+        sorted.append(std::move(name));
+    return sorted;
+}
+
+}  // namespace quillon

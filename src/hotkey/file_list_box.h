@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QListWidget>
+#include <QString>
+#include <QStringList>
+
+namespace quillon {
+
+// The picker's list of files: the mask holds a folder and a wildcard pattern ("…/Mustertexte/*.txt").
+// It lists the names of the matching files of that folder, pattern matched without regard to
+// case, sorted; folders and hidden files are left out, a missing folder gives an empty list.
+// The folder is read when the list is shown for the first time, when the mask changes and on
+// Update(); setting the mask it already has reads nothing.
+// Click fires whenever the user selects an entry, by mouse or keyboard, and again for a click
+// on the entry that is already selected.
+class FileListBox : public QListWidget {
+    Q_OBJECT
+
+public:
+    explicit FileListBox(QWidget* parent = nullptr);
+
+    QString mask() const { return mask_; }
+    void setMask(const QString& mask);
+    // Reads the folder again.
+    void Update();
+    // The selected entry's name, empty when none is selected.
+    QString selectedName() const;
+    // Every entry this many pixels high.
+    void setEntryHeight(int pixels);
+
+signals:
+    void Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void readFolder();
+    void fireClick();
+
+    QString mask_;
+    bool created_ = false;
+    bool pressedOnEntry_ = false;
+};
+
+// The names in `folder` that a list with this pattern shows, in its order.
+QStringList listMatchingFiles(const QString& folder, const QString& pattern);
+
+}  // namespace quillon

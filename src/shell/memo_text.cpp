@@ -1,0 +1,20 @@
+#include "shell/memo_text.h"
+
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
+namespace quillon {
+
+QString memoText(const QPlainTextEdit& memo) {
+    QString text = memo.document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    return text;
+}
+
+void setMemoText(QPlainTextEdit& memo, const QString& text) {
+    QString widgetText = text;
+    widgetText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    memo.setPlainText(widgetText);
+}
+
+}  // namespace quillon

@@ -1,0 +1,48 @@
+#include "hotkey/file_list_box.h"
+#include "hotkey/unit4.h"
+#include "shell/unit1.h"
+
+namespace quillon {
+
+namespace {
+constexpr qsizetype kMaxTitleLength = 254;
+}  // namespace
+
+QString TForm1::GetWindowCaption(WindowHandle window) {
+    return desktop().GetWindowTextW(window).left(kMaxTitleLength);
+}
+
+void TForm1::WMHotKey(quint16 id) {
+    if (id != FHotKey)
+        return;
+    const WindowHandle foreground = desktop().GetForegroundWindow();
+    // Neither our main window nor the picker can be the target: keys typed into the picker would
+    // move its selection, and each move would type the snippet again.
+    if (foreground == desktop().handleOf(this) || foreground == desktop().handleOf(Form4))
+        return;
+    FLastWindowHWND = foreground;
+    Form4->FileListBox1()->setMask(snippetMask());
+    Form4->setWindowTitle(QStringLiteral("Texte erstellen in ") + GetWindowCaption(FLastWindowHWND));
+    Form4->show();
+    Form4->raise();
+    if (desktop().IsIconic(this))
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    desktop().SetForegroundWindow(desktop().handleOf(this));
+    desktop().SetActiveWindow(desktop().handleOf(this));
+    TargetWindow = FLastWindowHWND;
+}
+
+void TForm1::exteanzeigen2Click() {
+    Form4->FileListBox1()->Update();
+    Form4->FileListBox1()->setMask(snippetMask());
+    Form4->show();
+    Form4->raise();
+}
+
+void TForm1::Merkzettelanzeigen1Click() {
+    Form4->FileListBox1()->setMask(snippetMask());
+    Form4->show();
+    Form4->raise();
+}
+
+}  // namespace quillon

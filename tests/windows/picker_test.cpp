@@ -1,0 +1,360 @@
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <map>
+
+#include "data/options_record.h"
+#include "hotkey/file_list_box.h"
+#include "hotkey/unit4.h"
+#include "program_fixture.h"
+#include "shell/memo_text.h"
+#include "shell/program.h"
+#include "shell/unit1.h"
+#include "shell/unit1_values.h"
+
+namespace quillon {
+namespace {
+
+constexpr WindowHandle kEditor = 0x1200001;
+constexpr WindowHandle kOtherProgram = 0x1400001;
+
+class Picker : public ProgramTest {
+protected:
+    // Starts the program with these snippet files in Mustertexte.
+    void startWith(const std::map<QString, QByteArray>& snippets) {
+        putStartFiles();
+        QDir(AppDir).mkdir(QStringLiteral("Mustertexte"));
+        for (const auto& [name, bytes] : snippets)
+            putFile(QStringLiteral("Mustertexte/") + name, bytes);
+        startProgram();
+        fake->useUsLayout();
+        fake->titles[kEditor] = QStringLiteral("Brief.odt - Editor");
+        fake->titles[kOtherProgram] = QStringLiteral("xterm");
+    }
+
+    // The user works in `window` and presses the main window's hotkey.
+    void hotkeyIn(WindowHandle window) {
+        fake->foreground = window;
+        Form1->WMHotKey(Form1->FHotKey);
+    }
+
+    FileListBox* list() const { return Form4->FileListBox1(); }
+
+    QStringList listed() const {
+        QStringList names;
+        for (int i = 0; i < list()->count(); ++i)
+            names.append(list()->item(i)->text());
+        return names;
+    }
+
+    void click(const QString& name) {
+        const auto found = list()->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list()->visualItemRect(found.front()).center());
+    }
+
+    // What a program in front would have received from the key events so far.
+    QString typed() const {
+        std::map<qint16, char16_t> characterOf;
+        for (const auto& [character, scan] : fake->layout)
+            characterOf[scan] = character;
+        QString text;
+        int shift = 0;
+        for (const FakeDesktop::KeyEvent& e : fake->keyEvents) {
+            const int bit = e.key == VK_SHIFT ? 1 : e.key == VK_CONTROL ? 2 : e.key == VK_MENU ? 4 : 0;
+            if (bit != 0)
+                shift = e.up ? shift & ~bit : shift | bit;
+            else if (!e.up)
+                text += QChar(characterOf.at(static_cast<qint16>(shift << 8 | e.key)));
+        }
+        return text;
+    }
+
+    std::vector<QString> activationCalls() const {
+        std::vector<QString> result;
+        for (const QString& call : fake->calls)
+            if (call.startsWith(QStringLiteral("Set")))
+                result.push_back(call);
+        return result;
+    }
+
+    static QString activation(WindowHandle window) {
+        return QStringLiteral("SetForegroundWindow %1").arg(window);
+    }
+    static QString activeWindow(WindowHandle window) { return QStringLiteral("SetActiveWindow %1").arg(window); }
+};
+
+TEST_F(Picker, FormAsDesignedAndHiddenUntilAsked) {
+    startWith({});
+    EXPECT_FALSE(Form4->isVisible());
+    EXPECT_EQ(Form4->windowTitle(), QStringLiteral("Texte erstellen"));
+    EXPECT_EQ(Form4->size(), QSize(394, 400));
+    EXPECT_EQ(Form4->minimumSize(), Form4->maximumSize());
+    EXPECT_TRUE(Form4->windowFlags() & Qt::WindowStaysOnTopHint);
+    auto* button = Form4->findChild<QPushButton*>(QStringLiteral("Button1"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Beenden"));
+    EXPECT_EQ(button->mapTo(Form4, QPoint(0, 0)), QPoint(152, 355 + 8));
+    EXPECT_EQ(list()->geometry(), QRect(0, 0, 394, 355));
+
+    Form1->Merkzettelanzeigen1Click();
+    EXPECT_TRUE(Form4->isVisible());
+    EXPECT_FALSE(Form4->Memo1()->isVisible());
+}
+
+TEST_F(Picker, CreationReservesCtrlTAndCtrlEOnThePicker) {
+    startWith({});
+    const quint16 hotkey1 = fake->GlobalAddAtomW(QStringLiteral("Hotkey1"));
+    const quint16 hotkey2 = fake->GlobalAddAtomW(QStringLiteral("Hotkey2"));
+    std::vector<std::tuple<quint16, quint32, quint32>> picker;
+    for (const auto& r : fake->registrations)
+        if (r.window == Form4)
+            picker.emplace_back(r.id, r.modifiers, r.key);
+    EXPECT_EQ(picker, (std::vector<std::tuple<quint16, quint32, quint32>>{{hotkey1, MOD_CONTROL, 0x54},
+                                                                          {hotkey2, MOD_CONTROL, 0x45}}));
+    EXPECT_EQ(Form4->FHotKey, hotkey2);
+    EXPECT_EQ(Form4->FLastWindowHWND, 0u);
+
+    // Held, but answered by nothing.
+    fake->foreground = kEditor;
+    EXPECT_TRUE(fake->pressHotKey(MOD_CONTROL, 0x54));
+    EXPECT_FALSE(Form4->isVisible());
+}
+
+TEST_F(Picker, ConfiguredKeyTBelongsToTheMainWindowAndOpensThePicker) {
+    TOptRecord stored{};
+    stored.setHotKeyValue(0x4054);
+    stored.setVKey(0x54);
+    putFile(QStringLiteral("Quillon.kfg"), QByteArray(reinterpret_cast<const char*>(&stored), sizeof stored));
+    startWith({});
+    fake->foreground = kEditor;
+    EXPECT_TRUE(fake->pressHotKey(MOD_CONTROL, 0x54));
+    EXPECT_TRUE(Form4->isVisible());
+    EXPECT_EQ(TargetWindow, kEditor);
+}
+
+TEST_F(Picker, HotkeyRemembersTheWindowInFrontAndShowsThePicker) {
+    startWith({{QStringLiteral("Gruss.txt"), "Viele Gruesse\r\n"}});
+    hotkeyIn(kEditor);
+
+    EXPECT_TRUE(Form4->isVisible());
+    EXPECT_EQ(Form4->windowTitle(), QStringLiteral("Texte erstellen in Brief.odt - Editor"));
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("Gruss.txt")});
+    EXPECT_EQ(Form1->FLastWindowHWND, kEditor);
+    EXPECT_EQ(TargetWindow, kEditor);
+    // The main window is activated but not shown (it may be parked).
+    const WindowHandle main = fake->handleOf(Form1);
+    EXPECT_EQ(activationCalls(), (std::vector{activation(main), activeWindow(main)}));
+    EXPECT_FALSE(Form1->isVisible());
+
+    // Pressed again in another program while the picker is open: caption and target follow.
+    hotkeyIn(kOtherProgram);
+    EXPECT_EQ(Form4->windowTitle(), QStringLiteral("Texte erstellen in xterm"));
+    EXPECT_EQ(TargetWindow, kOtherProgram);
+}
+
+TEST_F(Picker, HotkeyIsIgnoredForAnotherIdAndWhileOurOwnWindowsAreInFront) {
+    startWith({});
+    hotkeyIn(kEditor);
+    Form4->hide();
+    fake->calls.clear();
+
+    struct Case {
+        const char* name;
+        WindowHandle foreground;
+        quint16 id;
+    };
+    const Case cases[] = {
+        {"another registration's id", kOtherProgram, static_cast<quint16>(Form1->FHotKey + 1)},
+        {"main window in front", fake->handleOf(Form1), Form1->FHotKey},
+        {"picker in front", fake->handleOf(Form4), Form1->FHotKey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake->foreground = c.foreground;
+        Form1->WMHotKey(c.id);
+        EXPECT_FALSE(Form4->isVisible());
+        EXPECT_EQ(Form4->windowTitle(), QStringLiteral("Texte erstellen in Brief.odt - Editor"));
+        EXPECT_EQ(TargetWindow, kEditor);
+        EXPECT_EQ(Form1->FLastWindowHWND, kEditor);
+        EXPECT_TRUE(fake->calls.empty());
+    }
+}
+
+TEST_F(Picker, CaptionTakesAtMost254CharactersOfTheTitle) {
+    startWith({});
+    const QString title = QString(250, QLatin1Char('x')) + QStringLiteral("ABCD") + QString(46, QLatin1Char('y'));
+    fake->titles[kEditor] = title;
+    hotkeyIn(kEditor);
+    EXPECT_EQ(Form4->windowTitle(), QStringLiteral("Texte erstellen in ") + title.left(254));
+    EXPECT_TRUE(Form4->windowTitle().endsWith(QStringLiteral("ABCD")));
+}
+
+TEST_F(Picker, HotkeyRestoresAMinimisedProgram) {
+    startWith({});
+    Form1->showMinimized();
+    fake->iconic = true;
+    hotkeyIn(kEditor);
+    EXPECT_FALSE(Form1->windowState() & Qt::WindowMinimized);
+}
+
+TEST_F(Picker, NoWindowInFrontGivesAnEmptyNameAndSelectionsTypeNothing) {
+    startWith({{QStringLiteral("Gruss.txt"), "Hallo\r\n"}});
+    hotkeyIn(0);
+    EXPECT_EQ(Form4->windowTitle(), QStringLiteral("Texte erstellen in "));
+    EXPECT_EQ(TargetWindow, 0u);
+    fake->calls.clear();
+    click(QStringLiteral("Gruss.txt"));
+    EXPECT_TRUE(activationCalls().empty());
+    EXPECT_TRUE(fake->keyEvents.empty());
+    EXPECT_EQ(memoText(*Form4->Memo1()), QStringLiteral("Hallo\r\n"));
+}
+
+TEST_F(Picker, ClickBringsTheTargetBackAndTypesEachLineEndAsOneReturn) {
+    startWith({{QStringLiteral("Gruss.txt"), "Sehr geehrte Damen,\r\n\r\nmit Gruss"},
+               {QStringLiteral("Leer.txt"), ""}});
+    hotkeyIn(kEditor);
+    fake->foreground = fake->handleOf(Form1);
+    fake->calls.clear();
+
+    click(QStringLiteral("Gruss.txt"));
+    EXPECT_EQ(activationCalls(), (std::vector{activation(kEditor), activeWindow(kEditor)}));
+    EXPECT_EQ(typed(), QStringLiteral("Sehr geehrte Damen,\r\rmit Gruss\r"));
+    EXPECT_EQ(memoText(*Form4->Memo1()), QStringLiteral("Sehr geehrte Damen,\r\n\r\nmit Gruss\r\n"));
+    EXPECT_TRUE(Form4->isVisible());
+    EXPECT_EQ(list()->selectedName(), QStringLiteral("Gruss.txt"));
+    EXPECT_EQ(TargetWindow, kEditor);
+
+    // An empty file brings the target to the front and types nothing.
+    fake->keyEvents.clear();
+    fake->calls.clear();
+    fake->foreground = fake->handleOf(Form4);
+    click(QStringLiteral("Leer.txt"));
+    EXPECT_EQ(activationCalls(), (std::vector{activation(kEditor), activeWindow(kEditor)}));
+    EXPECT_TRUE(fake->keyEvents.empty());
+    EXPECT_EQ(memoText(*Form4->Memo1()), QString());
+}
+
+TEST_F(Picker, EveryClickAndEveryArrowKeyTypesIntoTheSameWindow) {
+    startWith({{QStringLiteral("a.txt"), "eins"}, {QStringLiteral("b.txt"), "zwei"}, {QStringLiteral("c.txt"), "drei"}});
+    hotkeyIn(kEditor);
+    fake->calls.clear();
+
+    click(QStringLiteral("a.txt"));
+    click(QStringLiteral("a.txt"));  // the selected entry again: typed again
+    click(QStringLiteral("b.txt"));
+    QTest::keyClick(list(), Qt::Key_Down);
+    QTest::keyClick(list(), Qt::Key_Down);  // already the last entry: no change, nothing typed
+    QTest::keyClick(list(), Qt::Key_Home);
+    EXPECT_EQ(typed(), QStringLiteral("eins\reins\rzwei\rdrei\reins\r"));
+    EXPECT_EQ(activationCalls().size(), 2u * 5);
+    for (const QString& call : activationCalls())
+        EXPECT_TRUE(call.endsWith(QString::number(kEditor))) << call.toStdString();
+}
+
+TEST_F(Picker, FileDeletedAfterListingTypesNothingAndShowsNoBox) {
+    startWith({{QStringLiteral("Weg.txt"), "Text\r\n"}});
+    hotkeyIn(kEditor);
+    ASSERT_TRUE(QFile::remove(AppDir + QStringLiteral("Mustertexte/Weg.txt")));
+    fake->calls.clear();
+
+    click(QStringLiteral("Weg.txt"));
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("Weg.txt")});
+    EXPECT_EQ(activationCalls(), (std::vector{activation(kEditor), activeWindow(kEditor)}));
+    EXPECT_TRUE(fake->keyEvents.empty());
+    EXPECT_TRUE(boxes->shown.empty());
+}
+
+TEST_F(Picker, TypesOnlyIntoTheRememberedWindowWhenItIsReallyInFront) {
+    struct Case {
+        const char* name;
+        bool closed;
+        bool refused;
+    };
+    for (const Case& c : {Case{"target closed", true, false}, Case{"activation refused", false, true}}) {
+        SCOPED_TRACE(c.name);
+        startWith({{QStringLiteral("Gruss.txt"), "Hallo\r\n"}});
+        hotkeyIn(kEditor);
+        fake->foreground = kOtherProgram;  // what the user works in now
+        if (c.closed)
+            fake->closedWindows.insert(kEditor);
+        fake->activationRefused = c.refused;
+
+        click(QStringLiteral("Gruss.txt"));
+        EXPECT_TRUE(fake->keyEvents.empty());
+        EXPECT_TRUE(boxes->shown.empty());
+        EXPECT_TRUE(Form4->isVisible());
+        EXPECT_EQ(list()->selectedName(), QStringLiteral("Gruss.txt"));
+        EXPECT_EQ(TargetWindow, kEditor);
+
+        // Once the window can be activated again, the next click types.
+        fake->activationRefused = false;
+        fake->closedWindows.clear();
+        click(QStringLiteral("Gruss.txt"));
+        EXPECT_EQ(typed(), QStringLiteral("Hallo\r"));
+        destroyWindows();
+        fake->keyEvents.clear();
+    }
+}
+
+TEST_F(Picker, ListIsReadOnFirstShowThenOnlyByTexteAnzeigenOrAChangedMask) {
+    startWith({{QStringLiteral("alt.txt"), "a"}});
+    EXPECT_EQ(list()->count(), 0);  // nothing read before the picker is first shown
+
+    hotkeyIn(kEditor);
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("alt.txt")});
+
+    putFile(QStringLiteral("Mustertexte/neu.txt"), "n");
+    hotkeyIn(kOtherProgram);
+    Form1->Merkzettelanzeigen1Click();
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("alt.txt")});
+
+    Form1->exteanzeigen2Click();
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("alt.txt"), QStringLiteral("neu.txt")}));
+
+    // Another folder is read at once.
+    QDir(AppDir).mkdir(QStringLiteral("Andere"));
+    putFile(QStringLiteral("Andere/x.txt"), "x");
+    list()->setMask(AppDir + QStringLiteral("Andere/*.txt"));
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("x.txt")});
+}
+
+TEST_F(Picker, MissingSnippetFolderGivesAnEmptyList) {
+    putStartFiles();
+    startProgram();
+    hotkeyIn(kEditor);
+    EXPECT_TRUE(Form4->isVisible());
+    EXPECT_EQ(list()->count(), 0);
+}
+
+TEST_F(Picker, MenuOpenersKeepCaptionAndTarget) {
+    startWith({{QStringLiteral("Gruss.txt"), "Hallo\r\n"}});
+
+    // Before any hotkey: the design caption, and a selection types nothing.
+    Form1->exteanzeigen2Click();
+    EXPECT_TRUE(Form4->isVisible());
+    EXPECT_EQ(Form4->windowTitle(), QStringLiteral("Texte erstellen"));
+    click(QStringLiteral("Gruss.txt"));
+    EXPECT_TRUE(activationCalls().empty());
+    EXPECT_TRUE(fake->keyEvents.empty());
+
+    // After one: closing only hides, and both openers bring back the same picker and target.
+    hotkeyIn(kEditor);
+    QTest::mouseClick(Form4->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    EXPECT_FALSE(Form4->isVisible());
+    Form1->Merkzettelanzeigen1Click();
+    EXPECT_TRUE(Form4->isVisible());
+    Form4->close();
+    EXPECT_FALSE(Form4->isVisible());
+    Form1->exteanzeigen2Click();
+    EXPECT_EQ(Form4->windowTitle(), QStringLiteral("Texte erstellen in Brief.odt - Editor"));
+    EXPECT_EQ(TargetWindow, kEditor);
+    click(QStringLiteral("Gruss.txt"));
+    EXPECT_EQ(typed(), QStringLiteral("Hallo\r"));
+}
+
+}  // namespace
+}  // namespace quillon
