@@ -1,6 +1,10 @@
 #include "hotkey/fake_desktop.h"
 
+#include <QUrl>
 #include <QWidget>
+
+#include "hotkey/shell_execute.h"
+#include "shell/web_link.h"
 
 namespace quillon {
 
@@ -101,6 +105,8 @@ int FakeDesktop::ShellExecuteW(QWidget*, const QString& verb, const QString& fil
                                const QString& directory, int showCommand) {
     calls.push_back(QStringLiteral("ShellExecuteW %1|%2|%3|%4|%5").arg(verb, file, parameters, directory).arg(showCommand));
     startedFiles.push_back(file);
+    if (startProgramsForReal && !isWebAddress(QUrl(file)))
+        return shellExecute(verb, file, parameters, directory);
     return shellExecuteResult;
 }
 

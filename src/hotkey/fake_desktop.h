@@ -44,6 +44,9 @@ public:
     bool iconic = false;
     QPoint cursor;
     int shellExecuteResult = 42;
+    // Starts programs for real (shellExecute) instead of answering shellExecuteResult; web
+    // addresses are only recorded either way.
+    bool startProgramsForReal = false;
 
     // Fills `layout` like a US keyboard for printable ASCII, CR and tab.
     void useUsLayout();

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "hotkey/shell_execute.h"
+
 namespace quillon {
 
 NullDesktop::NullDesktop(const QString& platformName) {
@@ -19,6 +21,12 @@ bool NullDesktop::IsIconic(QWidget* applicationWindow) {
 
 QPoint NullDesktop::GetCursorPos() {
     return QCursor::pos();
+}
+
+// Starting programs and opening pages needs no window system of its own.
+int NullDesktop::ShellExecuteW(QWidget*, const QString& verb, const QString& file, const QString& parameters,
+                               const QString& directory, int) {
+    return shellExecute(verb, file, parameters, directory);
 }
 
 WindowHandle NullDesktop::handleOf(QWidget* window) {

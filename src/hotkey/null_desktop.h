@@ -23,9 +23,8 @@ public:
     void keybd_event(quint8, quint8, quint32, quintptr) override {}
     bool Shell_NotifyIconW(quint32, const NotifyIconData&) override { return false; }
     QPoint GetCursorPos() override;
-    int ShellExecuteW(QWidget*, const QString&, const QString&, const QString&, const QString&, int) override {
-        return 2;
-    }
+    int ShellExecuteW(QWidget* owner, const QString& verb, const QString& file, const QString& parameters,
+                      const QString& directory, int showCommand) override;
     WindowHandle handleOf(QWidget* window) override;
 
 private:

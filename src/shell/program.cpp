@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
 #include "hotkey/unit4.h"
+#include "shell/help_context.h"
 #include "shell/quillon_application.h"
 #include "shell/unit1.h"
 #include "windows/farben.h"
@@ -40,6 +41,7 @@ void createWindows() {
 }
 
 void destroyWindows() {
+    destroyHelpWindow();
     destroyForm(Farbe);
     destroyForm(Form3);
     destroyForm(Programm);

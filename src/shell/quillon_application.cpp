@@ -4,9 +4,16 @@
 
 #include "shell/dialogs.h"
 
+// The pictures and styles are compiled into the static core library, whose resource table the
+// linker would otherwise leave out.
+static void registerResources() {
+    Q_INIT_RESOURCE(quillon);
+}
+
 namespace quillon {
 
 QuillonApplication::QuillonApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    registerResources();
     setApplicationName(QStringLiteral("Quillon"));
     setQuitOnLastWindowClosed(false);
 }

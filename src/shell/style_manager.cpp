@@ -1,33 +1,64 @@
 #include "shell/style_manager.h"
 
+#include <QApplication>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
 #include <stdexcept>
 
 #include "shell/dialogs.h"
+#include "shell/style_file.h"
 
 namespace quillon {
 
 namespace {
+
+const QString kSystemStyleName = QStringLiteral("Windows");
 
 QString& activeStyle() {
     static QString name;
     return name;
 }
 
+// The platform's own look, taken before the program changes anything.
+struct SystemLook {
+    QString styleKey;
+    QPalette palette;
+};
+
+const SystemLook& systemLook() {
+    static const SystemLook look{QApplication::style()->name(), QApplication::palette()};
+    return look;
+}
+
+void apply(const QString& styleKey, const QPalette& palette, const QString& styleSheet) {
+    QApplication::setStyle(QStyleFactory::create(styleKey));
+    QApplication::setPalette(palette);
+    qApp->setStyleSheet(styleSheet);
+}
+
 }  // namespace
 
 QStringList StyleManager::StyleNames() {
-    return {QStringLiteral("Windows"),           QStringLiteral("Amakrits"),
-            QStringLiteral("Aqua Graphite"),     QStringLiteral("Emerald Light Slate"),
-            QStringLiteral("Golden Graphite"),   QStringLiteral("Iceberg Classico"),
-            QStringLiteral("Lavender Classico"), QStringLiteral("Onyx Blue"),
-            QStringLiteral("Ruby Graphite"),     QStringLiteral("Silver"),
-            QStringLiteral("Slate Classico")};
+    QStringList names{kSystemStyleName};
+    for (const StyleDefinition& style : builtInStyles())
+        names.append(style.name);
+    return names;
 }
 
 void StyleManager::SetStyle(const QString& name) {
-    for (const QString& style : StyleNames()) {
-        if (style.compare(name, Qt::CaseInsensitive) == 0) {
-            activeStyle() = style;
+    const SystemLook& system = systemLook();
+    if (name.compare(kSystemStyleName, Qt::CaseInsensitive) == 0) {
+        if (activeStyle() != kSystemStyleName)
+            apply(system.styleKey, system.palette, QString());
+        activeStyle() = kSystemStyleName;
+        return;
+    }
+    for (const StyleDefinition& style : builtInStyles()) {
+        if (style.name.compare(name, Qt::CaseInsensitive) == 0) {
+            if (activeStyle() != style.name)
+                apply(QStringLiteral("Fusion"), style.palette, style.styleSheet);
+            activeStyle() = style.name;
             return;
         }
     }

@@ -47,6 +47,10 @@ public:
     // Menu commands.
 
     // Help, updater and author box.
+    void Hilfe2Click();
+    void Schnellstart1Click();
+    void AufUpdateberprfen1Click();
+    void Autor1Click();
 
 private:
     std::unique_ptr<Ui::TForm1> ui;
@@ -56,5 +60,10 @@ extern TForm1* Form1;
 
 // The main window's caption: "    Quillon  " + VersionText + "   " + the stored hotkey label.
 QString mainWindowCaption();
+
+// The message for a failed start of the updater: ShellExecuteW's result (32 or less) in words.
+QString updaterStartErrorText(int result);
+// The author box's text: seven lines, each ended by LF.
+QString authorBoxText();
 
 }  // namespace quillon

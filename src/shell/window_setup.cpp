@@ -1,5 +1,6 @@
 #include "shell/window_setup.h"
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -13,6 +14,12 @@ void centreOnScreen(QWidget* window) {
         return;
     window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
                                             screen->availableGeometry()));
+}
+
+void setPixelFont(QWidget* widget, const QString& family, int pixels) {
+    QFont font(family);
+    font.setPixelSize(pixels);
+    widget->setFont(font);
 }
 
 }  // namespace quillon

@@ -1,10 +1,14 @@
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace quillon {
 
 // Puts a window in the middle of the screen it will appear on.
 void centreOnScreen(QWidget* window);
+
+// Gives a widget the named font at a size in pixels, as the form descriptions give it.
+void setPixelFont(QWidget* widget, const QString& family, int pixels);
 
 }  // namespace quillon

@@ -1,6 +1,7 @@
 #include "windows/farben.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 #include "data/code_page.h"
 #include "data/io_error.h"
@@ -14,18 +15,75 @@ namespace quillon {
 QString ActiveStyleName;
 TFarbe* Farbe = nullptr;
 
+namespace {
+
+QString styleFilePath() {
+    return AppDir + QStringLiteral("Styledat.txt");
+}
+
+}  // namespace
+
 TFarbe::TFarbe() : ui(std::make_unique<Ui::TFarbe>()) {
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
+    const QString sansSerif = QStringLiteral("Microsoft Sans Serif");
+    setPixelFont(this, QStringLiteral("System"), 14);
+    setPixelFont(ui->Panel1, sansSerif, 11);
+    setPixelFont(ui->ListBox1, sansSerif, 11);
+    setPixelFont(ui->Style_Button, sansSerif, 12);
+    setPixelFont(ui->Button22, sansSerif, 11);
     centreOnScreen(this);
+
+    // A selection by mouse or keyboard, not the cursor the list gets with the focus.
+    connect(ui->ListBox1, &QListWidget::itemSelectionChanged, this, &TFarbe::ListBox1Click);
+    connect(ui->ListBox1, &QListWidget::itemDoubleClicked, this, &TFarbe::ListBox1DblClick);
+    connect(ui->Style_Button, &QPushButton::clicked, this, &TFarbe::Style_ButtonClick);
+    connect(ui->Button22, &QPushButton::clicked, this, &TFarbe::Button22Click);
 }
 
 TFarbe::~TFarbe() = default;
 
+QLabel* TFarbe::panel1() const {
+    return ui->Panel1;
+}
+
+QListWidget* TFarbe::listBox1() const {
+    return ui->ListBox1;
+}
+
+void TFarbe::FormCreate() {
+    style_lesen();
+    for (const QString& name : StyleManager::StyleNames()) {
+        if (ui->ListBox1->findItems(name, Qt::MatchFixedString).isEmpty())
+            ui->ListBox1->addItem(name);
+    }
+    ui->Panel1->setText(QStringLiteral("Aktiver Style > ") + ActiveStyleName);
+}
+
+void TFarbe::ListBox1Click() {
+    const QList<QListWidgetItem*> selected = ui->ListBox1->selectedItems();
+    if (!selected.isEmpty())
+        ActiveStyleName = selected.front()->text();
+}
+
+void TFarbe::ListBox1DblClick() {
+    StyleManager::SetStyle(ActiveStyleName);
+    style_speichern();
+}
+
+void TFarbe::Style_ButtonClick() {
+    ListBox1DblClick();
+    close();
+}
+
+void TFarbe::Button22Click() {
+    close();
+}
+
 void TFarbe::style_lesen() {
-    const QString path = AppDir + QStringLiteral("Styledat.txt");
+    const QString path = styleFilePath();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ioError(IoAction::Read, path, openFailureReason(path, IoAction::Read));
@@ -39,6 +97,16 @@ void TFarbe::style_lesen() {
         ActiveStyleName = QStringLiteral("Windows");
     file.close();
     StyleManager::SetStyle(ActiveStyleName);
+}
+
+void TFarbe::style_speichern() {
+    const QString path = styleFilePath();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ioError(IoAction::Write, path, openFailureReason(path, IoAction::Write));
+    file.write(CodePage::ansi().fromUnicode(ActiveStyleName));
+    if (!file.commit())
+        throw ioError(IoAction::Write, path, file.errorString());
 }
 
 }  // namespace quillon

@@ -9,11 +9,18 @@ class TProgramm;
 
 namespace quillon {
 
-// The window about the maker's other programs.
+// The maker's home page that "Webseite" opens (a build setting).
+extern const QString HomePageAddress;
+
+// The window about the maker's other programs, with the way to the maker's website.
 class TProgramm : public QWidget {
 public:
     TProgramm();
     ~TProgramm() override;
+
+    void Button1Click();   // "Webseite"
+    void Button2Click();   // "Beenden"
+    void Button15Click();  // "Hilfe"
 
 private:
     std::unique_ptr<Ui::TProgramm> ui;
