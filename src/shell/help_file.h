@@ -20,6 +20,7 @@ public:
     HelpFile& operator=(const HelpFile&) = delete;
 
     const QString& path() const { return path_; }
+    bool contains(const QString& pathInArchive) const;
     // The bytes of one object of the archive; nullopt when it has none of that name.
     std::optional<QByteArray> read(const QString& pathInArchive) const;
     // The topic a context number leads to, or an empty string when the file maps no topic to it.
@@ -28,7 +29,6 @@ public:
     QString defaultTopic() const;
 
 private:
-    bool contains(const QString& pathInArchive) const;
     QString existingTopic(const QByteArray& storedName) const;
 
     QString path_;

@@ -56,7 +56,7 @@ void HelpBrowser::followLink(const QUrl& link) {
     const QUrl url = link.isRelative() ? source().resolved(link) : link;
     if (isWebAddress(url))
         openWebPage(window(), url.toString());
-    else if (url.scheme() == kScheme)
+    else if (url.scheme() == kScheme && file_ && file_->contains(url.path()))
         setSource(url);
 }
 

@@ -11,8 +11,8 @@ namespace quillon {
 
 class HelpFile;
 
-// Shows the topics of the help file. Links inside the file are followed here; web links go to
-// the desktop's browser; nothing else is opened.
+// Shows the topics of the help file. Links to topics of the file are followed here; web links go
+// to the desktop's browser; nothing else is opened.
 class HelpBrowser : public QTextBrowser {
 public:
     explicit HelpBrowser(QWidget* parent);

@@ -7,6 +7,7 @@
 #include "hotkey/unit4.h"
 #include "shell/decoder.h"
 #include "shell/program.h"
+#include "shell/style_manager.h"
 #include "shell/unit1_values.h"
 #include "windows/farben.h"
 
@@ -26,6 +27,8 @@ void resetProgramValues(const QString& appDir) {
     TargetWindow = 0;
     DecodedText.clear();
     ActiveStyleName.clear();
+    // The look the program entry sets before any window exists.
+    StyleManager::SetStyle(QStringLiteral("Emerald Light Slate"));
 }
 
 }  // namespace
@@ -58,6 +61,11 @@ QByteArray ProgramTest::fileBytes(const QString& name) const {
 void ProgramTest::putStartFiles() {
     putFile(QStringLiteral("Quillon-Hilfe.chm"), "ITSF");
     putFile(QStringLiteral("Styledat.txt"), "Emerald Light Slate");
+}
+
+void ProgramTest::putBuiltHelpFile() {
+    QFile::remove(AppDir + QStringLiteral("Quillon-Hilfe.chm"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLON_BUILT_HELP_FILE), AppDir + QStringLiteral("Quillon-Hilfe.chm")));
 }
 
 void ProgramTest::startProgram() {

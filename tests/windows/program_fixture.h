@@ -23,6 +23,8 @@ protected:
     QByteArray fileBytes(const QString& name) const;
     // A help file and a valid style file, so start-up shows no box for them.
     void putStartFiles();
+    // The help file the build made, in place of the stand-in of putStartFiles.
+    void putBuiltHelpFile();
     // Runs the program entry's creation of the six windows.
     void startProgram();
 

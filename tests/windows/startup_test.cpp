@@ -102,8 +102,9 @@ TEST_F(StartUp, StyleFileProblemsShowTheErrorAndKeepTheStartStyle) {
         StyleManager::SetStyle(QStringLiteral("Emerald Light Slate"));
         startProgram();
 
+        // Once from the main window, once from the style chooser.
         const auto errors = boxes->texts(Kind::Error);
-        ASSERT_FALSE(errors.empty());
+        ASSERT_EQ(errors.size(), 2u);
         EXPECT_TRUE(errors[0].contains(c.expectedError)) << errors[0].toStdString();
         EXPECT_EQ(StyleManager::ActiveStyle(), QStringLiteral("Emerald Light Slate"));
         // The error ends only the last step: the caption and status line are there.
