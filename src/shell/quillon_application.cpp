@@ -4,16 +4,9 @@
 
 #include "shell/dialogs.h"
 
-// The pictures and styles are compiled into the static core library, whose resource table the
-// linker would otherwise leave out.
-static void registerResources() {
-    Q_INIT_RESOURCE(quillon);
-}
-
 namespace quillon {
 
 QuillonApplication::QuillonApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    registerResources();
     setApplicationName(QStringLiteral("Quillon"));
     setQuitOnLastWindowClosed(false);
 }
