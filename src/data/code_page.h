@@ -19,10 +19,20 @@ public:
 
     // The code set of the user's locale; a plain ASCII (C/POSIX) locale counts as UTF-8.
     static const CodePage& ansi();
+    // The code page name for a locale's code set as nl_langinfo(CODESET) reports it.
+    static QByteArray nameForLocaleCodeSet(QByteArrayView codeSet);
 
     QByteArray name() const;
+    // Converts bytes as one whole: a byte sequence is never split, and nothing carries over
+    // from one call to the next. A byte-order mark is an ordinary character.
     QString toUnicode(QByteArrayView bytes) const;
+    // The same into a caller's buffer with room for bytes.size() units (no code set yields
+    // more UTF-16 units than it has bytes); returns the end of what was written.
+    char16_t* toUnicode(QByteArrayView bytes, char16_t* out) const;
     QByteArray fromUnicode(const QString& text) const;
+    // For a single-byte code page the character of each of the 256 bytes (U+FFFD where a byte
+    // does not decode), so that long texts convert without a call per line; else nullptr.
+    const char16_t* byteTable() const;
 
 private:
     struct Impl;

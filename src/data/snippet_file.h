@@ -6,13 +6,16 @@ namespace quillon {
 
 class CodePage;
 
-// Reads a snippet file: every line followed by CR LF. Never throws; on a failure it returns
-// what it had read so far.
+// Reads a snippet file into its text: the bytes up to the first Ctrl+Z, split at every LF,
+// every CR dropped, each line converted as a whole and followed by CR LF. No byte-order mark
+// is recognised. Never throws; on a failure it returns what it had read so far.
 QString muster_lesen(const QString& path);
 QString muster_lesen(const QString& path, const CodePage& codePage);
 
-// Writes a snippet text and replaces the file as a whole; throws IoError (German message
-// naming the file). On a failure the old file stays as it was.
+// Writes a snippet text (characters the code page lacks become "?"), followed by CR LF unless
+// it already ends with CR LF, and replaces the file as a whole; throws IoError (German message
+// naming the file). On a failure the old file stays as it was; a write-protected file is not
+// replaced.
 void muster_speichern(const QString& path, const QString& text);
 void muster_speichern(const QString& path, const QString& text, const CodePage& codePage);
 

@@ -22,24 +22,33 @@ const std::array<QString, 6> ScrambledAuthorTexts = {
     QStringLiteral("blMa0yTo0rwF0ztPNyMapYLxczKdNyk="),
 };
 
-QString DecodeString(const QString& Str) {
+QString decodeWithAlphabet(const QString& text, const QString& alphabet) {
+    constexpr int kPad = 64;
+    // Beyond the end counts as the pad; a character outside the table as the first one.
     const auto valueAt = [&](qsizetype position) -> int {
-        if (position >= Str.size())
-            return 64;
-        const qsizetype index = CodeAlphabet.indexOf(Str[position]);
+        if (position >= text.size())
+            return kPad;
+        const qsizetype index = alphabet.indexOf(text[position]);
         return index < 0 ? 0 : static_cast<int>(index);
     };
     QString output;
-    for (qsizetype p = 0; Str.size() > p + 1; p += 4) {
+    output.reserve(text.size() / 4 * 3 + 3);
+    // Groups of four go on while at least two characters are left; a pad ends only its group.
+    for (qsizetype p = 0; text.size() > p + 1; p += 4) {
         const int b0 = valueAt(p), b1 = valueAt(p + 1), b2 = valueAt(p + 2), b3 = valueAt(p + 3);
         output += QChar(((b0 & 63) << 2) + ((b1 & 48) >> 4));
-        if (b2 == 64)
+        if (b2 == kPad)
             continue;
         output += QChar(((b1 & 15) << 4) + ((b2 & 60) >> 2));
-        if (b3 == 64)
+        if (b3 == kPad)
             continue;
         output += QChar(((b2 & 3) << 6) + (b3 & 63));
     }
+    return output;
+}
+
+QString DecodeString(const QString& Str) {
+    const QString output = decodeWithAlphabet(Str, CodeAlphabet);
     qsizetype first = 0, last = output.size();
     while (first < last && output[first].unicode() <= 32)
         ++first;

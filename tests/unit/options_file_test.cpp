@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <cstring>
+
+#include "data/options_file.h"
+#include "shell/unit1_values.h"
+#include "temp_folder.h"
+
+namespace quillon {
+namespace {
+
+constexpr qsizetype kRecordSize = sizeof(TOptRecord);
+
+QByteArray pattern(qsizetype size, int seed) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7 + seed) & 0xFF);
+    return bytes;
+}
+
+QByteArray bytesOf(const TOptRecord& record) {
+    return QByteArray(reinterpret_cast<const char*>(&record), kRecordSize);
+}
+
+TOptRecord recordOf(const QByteArray& bytes) {
+    TOptRecord record;
+    std::memcpy(&record, bytes.constData(), kRecordSize);
+    return record;
+}
+
+// A record in memory and a file whose bytes differ from it everywhere, so that every byte
+// shows where it came from.
+class OptionsFileTest : public ::testing::Test {
+protected:
+    QString kfg() const { return folder.path("Quillon.kfg"); }
+
+    TempFolder folder;
+    const QByteArray inMemory = pattern(kRecordSize, 3);
+    const QByteArray inFile = pattern(400, 100);
+    TOptRecord record = recordOf(inMemory);
+};
+
+TEST_F(OptionsFileTest, MissingFileIsCreatedFromTheRecord) {
+    readOptionsFile(kfg(), record);
+
+    EXPECT_EQ(bytesOf(record), inMemory);
+    EXPECT_EQ(folder.bytes("Quillon.kfg"), inMemory);
+    EXPECT_EQ(folder.entries(), QStringList{"Quillon.kfg"});
+}
+
+TEST_F(OptionsFileTest, ShortFileFillsTheStartOfTheRecordAndIsWrittenBackWhole) {
+    for (const qsizetype size : {0, 100, 296}) {
+        SCOPED_TRACE(size);
+        record = recordOf(inMemory);
+        folder.put("Quillon.kfg", inFile.left(size));
+
+        readOptionsFile(kfg(), record);
+
+        const QByteArray mixed = inFile.left(size) + inMemory.mid(size);
+        EXPECT_EQ(bytesOf(record), mixed);
+        EXPECT_EQ(folder.bytes("Quillon.kfg"), mixed);
+    }
+}
+
+TEST_F(OptionsFileTest, LongFileGivesItsFirst297BytesAndStaysUntouched) {
+    folder.put("Quillon.kfg", inFile);
+
+    readOptionsFile(kfg(), record);
+
+    EXPECT_EQ(bytesOf(record), inFile.left(kRecordSize));
+    EXPECT_EQ(folder.bytes("Quillon.kfg"), inFile);
+    // The next write cuts it to the record.
+    writeOptionsFile(kfg(), record);
+    EXPECT_EQ(folder.bytes("Quillon.kfg"), inFile.left(kRecordSize));
+}
+
+TEST_F(OptionsFileTest, WriteProtectedFileIsReadButNeverReplaced) {
+    for (const qsizetype size : {kRecordSize, qsizetype{100}}) {
+        SCOPED_TRACE(size);
+        record = recordOf(inMemory);
+        QFile::remove(kfg());
+        folder.put("Quillon.kfg", inFile.left(size));
+        ASSERT_TRUE(QFile::setPermissions(kfg(), kReadOnlyForAll));
+
+        readOptionsFile(kfg(), record);
+        EXPECT_EQ(bytesOf(record), inFile.left(size) + inMemory.mid(size));
+        writeOptionsFile(kfg(), record);
+
+        EXPECT_EQ(folder.bytes("Quillon.kfg"), inFile.left(size));
+        EXPECT_EQ(modeBits(kfg()), kReadOnlyForAll);
+        EXPECT_EQ(folder.entries(), QStringList{"Quillon.kfg"});
+    }
+}
+
+TEST_F(OptionsFileTest, FolderOfThatNameCountsAsNoFileAndTheWriteBackFailsSilently) {
+    ASSERT_TRUE(QDir(folder.slashed()).mkdir("Quillon.kfg"));
+
+    readOptionsFile(kfg(), record);
+
+    EXPECT_EQ(bytesOf(record), inMemory);
+    EXPECT_TRUE(QFileInfo(kfg()).isDir());
+    EXPECT_TRUE(QDir(kfg()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_EQ(folder.entries(), QStringList{"Quillon.kfg"});
+}
+
+TEST_F(OptionsFileTest, FailedWritesLeaveWhatWasThere) {
+    // A folder that cannot exist because a plain file holds its name: fails for everyone.
+    folder.put("plain", "x");
+    const QString impossible = folder.path("plain/Quillon.kfg");
+    readOptionsFile(impossible, record);
+    EXPECT_EQ(bytesOf(record), inMemory);
+    EXPECT_EQ(folder.bytes("plain"), "x");
+
+    // A write that breaks off half-way: the old file stays whole.
+    folder.put("Quillon.kfg", inFile.left(kRecordSize));
+    {
+        const FileSizeLimit limit(100);
+        writeOptionsFile(kfg(), record);
+    }
+    EXPECT_EQ(folder.bytes("Quillon.kfg"), inFile.left(kRecordSize));
+    EXPECT_EQ(folder.entries(), (QStringList{"Quillon.kfg", "plain"}));
+}
+
+// opt_lesen and opt_speichern work on AppDir's Quillon.kfg and the program-wide Options.
+class ProgramOptionsTest : public ::testing::Test {
+protected:
+    ProgramOptionsTest() : savedAppDir(AppDir) {
+        AppDir = folder.slashed();
+        Options = TOptRecord{};
+    }
+    ~ProgramOptionsTest() override {
+        AppDir = savedAppDir;
+        Options = TOptRecord{};
+    }
+
+    TempFolder folder;
+    QString savedAppDir;
+};
+
+TEST_F(ProgramOptionsTest, FirstStartCreatesZerosAndSavedSettingsComeBack) {
+    ASSERT_TRUE(AppDir.endsWith('/'));
+    opt_lesen();
+    EXPECT_EQ(folder.bytes("Quillon.kfg"), QByteArray(kRecordSize, '\0'));
+
+    Options.setTrayAtStart(1);
+    Options.setVKey(0x4B);
+    opt_speichern();
+    Options = TOptRecord{};
+    opt_lesen();
+
+    EXPECT_EQ(Options.trayAtStart(), 1);
+    EXPECT_EQ(Options.vKey(), 0x4B);
+}
+
+}  // namespace
+}  // namespace quillon
