@@ -1,9 +1,9 @@
 #include "windows/farben.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "data/code_page.h"
+#include "data/file_replace.h"
 #include "data/io_error.h"
 #include "shell/style_manager.h"
 #include "shell/unit1_values.h"
@@ -101,12 +101,9 @@ void TFarbe::style_lesen() {
 
 void TFarbe::style_speichern() {
     const QString path = styleFilePath();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ioError(IoAction::Write, path, openFailureReason(path, IoAction::Write));
-    file.write(CodePage::ansi().fromUnicode(ActiveStyleName));
-    if (!file.commit())
-        throw ioError(IoAction::Write, path, file.errorString());
+    const QString failure = replaceFile(path, CodePage::ansi().fromUnicode(ActiveStyleName));
+    if (!failure.isEmpty())
+        throw ioError(IoAction::Write, path, failure);
 }
 
 }  // namespace quillon

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QWidget>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "program_fixture.h"
@@ -180,20 +181,36 @@ TEST_F(Styles, BeendenKeepsLookAndFileButRemembersTheSelection) {
 }
 
 TEST_F(Styles, WriteFailureKeepsTheNewLookReportsTheFileAndLeavesTheChooserOpen) {
-    startWith("Silver");
-    Farbe->show();
-    select(QStringLiteral("Ruby Graphite"));
-    AppDir = folder.path() + QStringLiteral("/weg/");
-    runHandler([] { Farbe->Style_ButtonClick(); });
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+    };
+    const Case cases[] = {
+        {"folder gone", [this] { AppDir = folder.path() + QStringLiteral("/weg/"); }},
+        {"write-protected file",
+         [] { QFile::setPermissions(AppDir + QStringLiteral("Styledat.txt"), QFile::ReadOwner | QFile::ReadGroup); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppDir = folder.path() + QLatin1Char('/');
+        QFile::remove(AppDir + QStringLiteral("Styledat.txt"));
+        boxes->shown.clear();
+        startWith("Silver");
+        Farbe->show();
+        select(QStringLiteral("Ruby Graphite"));
+        c.spoil();
+        runHandler([] { Farbe->Style_ButtonClick(); });
 
-    EXPECT_EQ(StyleManager::ActiveStyle(), QStringLiteral("Ruby Graphite"));
-    const auto errors = boxes->texts(Kind::Error);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].contains(AppDir + QStringLiteral("Styledat.txt"))) << errors[0].toStdString();
-    EXPECT_TRUE(Farbe->isVisible());
-    QFile stored(folder.path() + QStringLiteral("/Styledat.txt"));
-    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
-    EXPECT_EQ(stored.readAll(), QByteArray("Silver"));
+        EXPECT_EQ(StyleManager::ActiveStyle(), QStringLiteral("Ruby Graphite"));
+        const auto errors = boxes->texts(Kind::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(errors[0].contains(AppDir + QStringLiteral("Styledat.txt"))) << errors[0].toStdString();
+        EXPECT_TRUE(Farbe->isVisible());
+        QFile stored(folder.path() + QStringLiteral("/Styledat.txt"));
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        EXPECT_EQ(stored.readAll(), QByteArray("Silver"));
+        destroyWindows();
+    }
 }
 
 TEST_F(Styles, StyleManagerKnowsTheElevenNamesWithoutRegardToCase) {
