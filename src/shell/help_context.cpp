@@ -1,5 +1,8 @@
 #include "shell/help_context.h"
 
+#include <QApplication>
+#include <QWindow>
+
 #include "shell/help_window.h"
 #include "shell/unit1_values.h"
 
@@ -12,12 +15,26 @@ HelpWindow*& window() {
     return help;
 }
 
+// Help asked for from a modal window (the settings' "Hilfe") belongs to that window: otherwise
+// the modal window blocks the help's input until it closes. Asked for elsewhere, it stands alone.
+void belongToModalWindow(QWidget* help) {
+    QWidget* modal = QApplication::activeModalWidget();
+    QWindow* owner = modal ? modal->windowHandle() : nullptr;
+    help->winId();
+    if (help->windowHandle()->transientParent() == owner)
+        return;
+    // A window's blocking is settled when it is shown.
+    help->hide();
+    help->windowHandle()->setTransientParent(owner);
+}
+
 }  // namespace
 
 void showHelpContext(int context) {
     if (!window())
         window() = new HelpWindow();
     window()->showContext(HelpFilePath, context);
+    belongToModalWindow(window());
     window()->show();
     window()->raise();
     window()->activateWindow();

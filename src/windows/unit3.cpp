@@ -7,6 +7,7 @@
 #include "data/options_record.h"
 #include "hotkey/desktop_services.h"
 #include "hotkey/hotkey_values.h"
+#include "shell/help_context.h"
 #include "shell/unit1.h"
 #include "shell/window_setup.h"
 #include "ui_unit3.h"
@@ -18,6 +19,7 @@ TForm3* Form3 = nullptr;
 namespace {
 
 constexpr int kFontPixelHeight = 11;
+constexpr int kHelpSettings = 200;
 
 struct SplitHotKey {
     quint32 key;
@@ -63,6 +65,7 @@ TForm3::TForm3() : ui(std::make_unique<Ui::TForm3>()) {
     connect(ui->Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
     connect(ui->Button3, &QPushButton::clicked, this, &TForm3::Button3Click);
+    connect(ui->Button4, &QPushButton::clicked, this, &TForm3::Button4Click);
 }
 
 TForm3::~TForm3() = default;
@@ -103,6 +106,10 @@ void TForm3::Button1Click() {
 void TForm3::Button2Click() {
     close();
     Form1->setWindowTitle(mainWindowCaption());
+}
+
+void TForm3::Button4Click() {
+    showHelpContext(kHelpSettings);
 }
 
 void TForm3::Button3Click() {

@@ -26,6 +26,7 @@ public:
     void Button1Click();
     void Button2Click();
     void Button3Click();
+    void Button4Click();
 
 protected:
     void showEvent(QShowEvent* event) override;

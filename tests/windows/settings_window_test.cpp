@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <set>
 #include <QLabel>
 #include <QPushButton>
 
@@ -6,6 +7,8 @@
 #include "data/options_record.h"
 #include "hotkey/hotkey_values.h"
 #include "program_fixture.h"
+#include "shell/help_context.h"
+#include "shell/help_window.h"
 #include "shell/unit1.h"
 #include "windows/hot_key_edit.h"
 #include "windows/unit3.h"
@@ -222,6 +225,42 @@ TEST_F(SettingsWindow, BeendenClosesAndRebuildsTheMainCaption) {
     openSettings();
     Form3->close();
     EXPECT_EQ(Form1->windowTitle(), QStringLiteral("    Quillon  1.12   (Strg+K)"));
+}
+
+// Follows which windows a modal window blocks.
+class BlockWatch : public QObject {
+public:
+    BlockWatch() { qApp->installEventFilter(this); }
+    ~BlockWatch() override { qApp->removeEventFilter(this); }
+    std::set<QObject*> blocked;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowBlocked)
+            blocked.insert(watched);
+        else if (event->type() == QEvent::WindowUnblocked)
+            blocked.erase(watched);
+        return false;
+    }
+};
+
+TEST_F(SettingsWindow, HilfeShowsTheSettingsTopicAndTakesInputWhileTheWindowIsModal) {
+    putBuiltHelpFile();
+    startProgram();
+    BlockWatch watch;
+    Form1->show();
+    showHelpContext(100);  // help already open from the main menu
+    ASSERT_NE(helpWindow(), nullptr);
+    Form3->setWindowModality(Qt::ApplicationModal);  // as while it is shown modally
+    openSettings();
+    EXPECT_TRUE(watch.blocked.count(helpWindow()));
+
+    press(Form3, "Button4");
+    EXPECT_TRUE(helpWindow()->isVisible());
+    EXPECT_EQ(helpWindow()->browser()->source().path(), QStringLiteral("/einstellungen.htm"));
+    EXPECT_FALSE(watch.blocked.count(helpWindow()));
+    EXPECT_TRUE(watch.blocked.count(Form1));
+    EXPECT_TRUE(boxes->shown.empty());
 }
 
 }  // namespace
