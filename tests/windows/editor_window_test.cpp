@@ -145,6 +145,19 @@ TEST_F(EditorWindow, OpenReadsTheSnippetLinesWithCrLfAndKeepsEveryCharacter) {
     EXPECT_EQ(Form2->memoText(), QStringLiteral("x\r\ny\r\nz"));
 }
 
+TEST_F(EditorWindow, OpeningAndSavingUnchangedKeepsTheFileByteForByte) {
+    const QByteArray bytes = "Sehr geehrte Damen und Herren,\r\n\r\n" +
+                             CodePage::ansi().fromUnicode(QStringLiteral("mit freundlichen Grüßen\r\n\r\n"));
+    putSnippet(QStringLiteral("brief.txt"), bytes);
+    for (int round = 0; round < 2; ++round) {
+        openFile(snippetPath(QStringLiteral("brief.txt")));
+        boxes->answers.push_back(Answer::Yes);
+        boxes->fileAnswers.push_back(snippetPath(QStringLiteral("brief.txt")));
+        press(Form2, "Button2");
+        EXPECT_EQ(snippetBytes(QStringLiteral("brief.txt")), bytes);
+    }
+}
+
 TEST_F(EditorWindow, SpeichernFollowsTheMemoButNotItsEmptying) {
     EXPECT_TRUE(speichernEnabled());
 
