@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <filesystem>
@@ -28,6 +27,33 @@ public:
 private:
     int height_;
 };
+
+// A wildcard pattern ('*' any run of characters, '?' any one) against a whole name, letter case
+// ignored.
+bool matchesWildcard(QStringView pattern, QStringView name) {
+    qsizetype p = 0;
+    qsizetype n = 0;
+    qsizetype starAt = -1;  // last '*' seen, and where in the name its run ends for now
+    qsizetype starRunEnd = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == u'*') {
+            starAt = p++;
+            starRunEnd = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == u'?' || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
+            ++p;
+            ++n;
+        } else if (starAt >= 0) {
+            p = starAt + 1;
+            n = ++starRunEnd;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
 
 }  // namespace
 
@@ -102,10 +128,6 @@ void FileListBox::readFolder() {
 }
 
 QStringList listMatchingFiles(const QString& folder, const QString& pattern) {
-    const QRegularExpression matcher(
-        QRegularExpression::wildcardToRegularExpression(pattern),
-        QRegularExpression::CaseInsensitiveOption);
-
     QStringList names;
     std::error_code error;
     std::filesystem::directory_iterator entries(QFile::encodeName(folder).toStdString(), error);
@@ -114,7 +136,7 @@ QStringList listMatchingFiles(const QString& folder, const QString& pattern) {
         std::error_code typeError;
         if (name.startsWith(QLatin1Char('.')) || !entries->is_regular_file(typeError))
             continue;
-        if (matcher.match(name).hasMatch())
+        if (matchesWildcard(pattern, name))
             names.append(name);
     }
 

@@ -32,6 +32,30 @@ TEST(FileList, MatchesWithoutRegardToCaseSortsAndLeavesOutFoldersAndHiddenFiles)
               (QStringList{QStringLiteral("b.txt"), QStringLiteral("brief.Txt")}));
 }
 
+TEST(FileList, WildcardsMatchTheWholeNameWithoutRegardToCase) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"*.txt", "brief.TXT", true},     {"*.txt", ".txt.txt", false},  // hidden
+        {"*.txt", "a.txt.bak", false},    {"*.txt", "atxt", false},
+        {"*.txt", "a.b.txt", true},       {"?.txt", "ab.txt", false},
+        {"?.txt", "ß.txt", true},         {"*Ä*.txt", "bär.txt", true},
+        {"*a*b.txt", "xaab_ab.txt", true}, {"*a*b.txt", "xaab_a.txt", false},
+        {"brief", "Brief", true},         {"brief", "Briefe", false},
+        {"**", "x", true},                {"", "x", false},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString name = QString::fromUtf8(c.name);
+        touch(dir.path() + QLatin1Char('/') + name);
+        const QStringList expected = c.listed ? QStringList{name} : QStringList{};
+        EXPECT_EQ(listMatchingFiles(dir.path(), QString::fromUtf8(c.pattern)), expected) << c.pattern << " " << c.name;
+    }
+}
+
 TEST(FileList, MissingFolderGivesAnEmptyList) {
     QTemporaryDir dir;
     EXPECT_TRUE(listMatchingFiles(dir.path() + QStringLiteral("/Mustertexte/"), QStringLiteral("*.txt")).isEmpty());
