@@ -52,6 +52,9 @@ TForm1::TForm1() : ui(std::make_unique<Ui::TForm1>()) {
     ui->StatusBar1->setFixedHeight(kStatusBarHeight);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     centreOnScreen(this);
+
+    connectTrayHandlers();
+    connectMenus();
 }
 
 TForm1::~TForm1() = default;
@@ -92,10 +95,6 @@ void TForm1::FormCreate() {
         InderTaskleisteablegen1Click();
 
     TFarbe::style_lesen();
-}
-
-void TForm1::InderTaskleisteablegen1Click() {
-    ++TrayRequestCount;
 }
 
 }  // namespace quillon

@@ -8,6 +8,7 @@
 namespace Ui {
 class TForm1;
 }
+class QCloseEvent;
 class QLabel;
 class QTimer;
 
@@ -15,7 +16,7 @@ namespace quillon {
 
 // The main window: start-up, caption and status line, tray parking, the menus, and the
 // handlers for help, updater and author box.
-class TForm1 : public QMainWindow, public HotKeyReceiver {
+class TForm1 : public QMainWindow, public HotKeyReceiver, public TrayCallbackReceiver {
 public:
     TForm1();
     ~TForm1() override;
@@ -43,8 +44,28 @@ public:
 
     // Tray parking and closing.
     void InderTaskleisteablegen1Click();
+    void Timer1Timer();
+    // Asked before the main window closes; only a "Beenden" lets it close, anything else parks it.
+    void FormCloseQuery(bool& CanClose);
+    void FormClose();
+    void Beenden1Click();
+    void Beenden2Click();
+    void Hauptprogrammstarten1Click();
+    void AddTrayIcon();
+    void RemoveTrayIcon();
+    // The tray icon's mouse messages: double click opens the editor, right button the tray menu.
+    void WMTASKBAREVENT(quintptr wParam, quintptr lParam) override;
+    // The desktop session is ending: answered like a close request; false refuses the end.
+    bool QueryEndSession();
 
     // Menu commands.
+    void extebearbeiten2Click();
+    void exterstellen1Click();
+    void Einstellungen1Click();
+    void Farben1Click();
+    void WeitereProgramme1Click();
+    void WeitereProgramme2Click();
+    void WeitereProgramme3Click();
 
     // Help, updater and author box.
     void Hilfe2Click();
@@ -52,7 +73,14 @@ public:
     void AufUpdateberprfen1Click();
     void Autor1Click();
 
+protected:
+    // Every close of the main window goes through the close query (tray parking and closing).
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void connectTrayHandlers();
+    void connectMenus();
+
     std::unique_ptr<Ui::TForm1> ui;
 };
 

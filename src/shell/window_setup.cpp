@@ -22,4 +22,10 @@ void setPixelFont(QWidget* widget, const QString& family, int pixels) {
     widget->setFont(font);
 }
 
+void showInFront(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 }  // namespace quillon

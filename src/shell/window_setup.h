@@ -11,4 +11,7 @@ void centreOnScreen(QWidget* window);
 // Gives a widget the named font at a size in pixels, as the form descriptions give it.
 void setPixelFont(QWidget* widget, const QString& family, int pixels);
 
+// Shows a window and brings it to the front; a window that is shown already just comes forward.
+void showInFront(QWidget* window);
+
 }  // namespace quillon

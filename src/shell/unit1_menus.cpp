@@ -1,0 +1,58 @@
+#include <QMenu>
+#include <QMenuBar>
+
+#include "data/options_file.h"
+#include "shell/access_keys.h"
+#include "shell/unit1.h"
+#include "shell/window_setup.h"
+#include "ui_unit1.h"
+#include "windows/farben.h"
+#include "windows/programme.h"
+#include "windows/unit2.h"
+#include "windows/unit3.h"
+
+namespace quillon {
+
+void TForm1::connectMenus() {
+    connect(ui->extebearbeiten2, &QAction::triggered, this, &TForm1::extebearbeiten2Click);
+    connect(ui->Einstellungen1, &QAction::triggered, this, &TForm1::Einstellungen1Click);
+    connect(ui->Farben1, &QAction::triggered, this, &TForm1::Farben1Click);
+    connect(ui->WeitereProgramme2, &QAction::triggered, this, &TForm1::WeitereProgramme2Click);
+    connect(ui->WeitereProgramme3, &QAction::triggered, this, &TForm1::WeitereProgramme3Click);
+    connect(ui->exterstellen1, &QAction::triggered, this, &TForm1::exterstellen1Click);
+    connect(ui->WeitereProgramme1, &QAction::triggered, this, &TForm1::WeitereProgramme1Click);
+
+    assignAccessKeys(ui->MainMenu1->actions());
+    assignAccessKeys(ui->PopupMenu1->actions());
+}
+
+void TForm1::extebearbeiten2Click() {
+    showInFront(Form2);
+}
+
+void TForm1::exterstellen1Click() {
+    showInFront(Form2);
+}
+
+void TForm1::Einstellungen1Click() {
+    opt_lesen();
+    Form3->exec();
+}
+
+void TForm1::Farben1Click() {
+    showInFront(Farbe);
+}
+
+void TForm1::WeitereProgramme1Click() {
+    showInFront(Programm);
+}
+
+void TForm1::WeitereProgramme2Click() {
+    showInFront(Programm);
+}
+
+void TForm1::WeitereProgramme3Click() {
+    showInFront(Programm);
+}
+
+}  // namespace quillon

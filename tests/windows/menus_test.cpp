@@ -1,0 +1,172 @@
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QTimer>
+#include <functional>
+
+#include "data/options_record.h"
+#include "event_loop.h"
+#include "program_fixture.h"
+#include "shell/program.h"
+#include "shell/unit1.h"
+#include "shell/unit1_values.h"
+#include "windows/farben.h"
+#include "windows/programme.h"
+#include "windows/unit2.h"
+#include "windows/unit3.h"
+
+namespace quillon {
+namespace {
+
+class Menus : public ProgramTest {
+protected:
+    void SetUp() override {
+        putStartFiles();
+        startProgram();
+        Form1->show();
+    }
+
+    QAction* entry(const char* name) const {
+        if (auto* action = Form1->findChild<QAction*>(QLatin1String(name)))
+            return action;
+        ADD_FAILURE() << "no menu entry " << name;
+        return nullptr;
+    }
+
+    // One line per entry, submenu entries indented: "component caption", as the user sees the
+    // caption (without the access-key marker). Checks on the way what holds for every entry.
+    static void describe(const QList<QAction*>& level, const QString& indent, QStringList& lines) {
+        for (QAction* action : level) {
+            if (action->isSeparator()) {
+                lines << indent + action->objectName() + QStringLiteral(" -");
+                continue;
+            }
+            QString caption = action->text();
+            caption.remove(QLatin1Char('&'));
+            const QString name = action->menu() ? action->menu()->objectName() : action->objectName();
+            lines << indent + name + QLatin1Char(' ') + caption;
+            EXPECT_TRUE(action->isEnabled()) << name.toStdString();
+            EXPECT_TRUE(action->shortcut().isEmpty()) << name.toStdString();
+            EXPECT_FALSE(action->isCheckable()) << name.toStdString();
+            EXPECT_TRUE(action->icon().isNull()) << name.toStdString();
+            if (action->menu())
+                describe(action->menu()->actions(), indent + QStringLiteral("  "), lines);
+        }
+    }
+
+    // Each entry of a level has its own access key; submenus are levels of their own.
+    static void expectDistinctAccessKeys(const QList<QAction*>& level) {
+        QSet<int> keys;
+        for (QAction* action : level) {
+            if (action->isSeparator())
+                continue;
+            const QKeySequence key = QKeySequence::mnemonic(action->text());
+            EXPECT_FALSE(key.isEmpty()) << action->text().toStdString();
+            EXPECT_FALSE(keys.contains(key[0].toCombined())) << action->text().toStdString();
+            keys.insert(key[0].toCombined());
+            if (action->menu())
+                expectDistinctAccessKeys(action->menu()->actions());
+        }
+    }
+
+    QMenuBar* menuBar() const { return Form1->findChild<QMenuBar*>(QStringLiteral("MainMenu1")); }
+    QMenu* trayMenu() const { return Form1->findChild<QMenu*>(QStringLiteral("PopupMenu1")); }
+};
+
+TEST_F(Menus, MenuBarEntriesInOrder) {
+    ASSERT_EQ(Form1->menuBar(), menuBar());
+    QStringList lines;
+    describe(menuBar()->actions(), QString(), lines);
+    EXPECT_EQ(lines, QStringList({
+                         QStringLiteral("extebearbeiten1 Datei"),
+                         QStringLiteral("  extebearbeiten2 Texte bearbeiten/ändern"),
+                         QStringLiteral("  exteanzeigen2 Texte anzeigen"),
+                         QStringLiteral("Sonstiges1 Sonstiges"),
+                         QStringLiteral("  Einstellungen1 Einstellungen"),
+                         QStringLiteral("  Farben1 Farben"),
+                         QStringLiteral("  WeitereProgramme2 Weitere Programme"),
+                         QStringLiteral("  Autor1 Autor"),
+                         QStringLiteral("  AufUpdateberprfen1 Auf Update überprüfen"),
+                         QStringLiteral("Hilfe1 Hilfe"),
+                         QStringLiteral("  Schnellstart1 Schnellstart"),
+                         QStringLiteral("  Hilfe2 Hilfe"),
+                         QStringLiteral("  WeitereProgramme3 Weitere Programme"),
+                         QStringLiteral("InderTaskleisteablegen1 In die Taskleiste ablegen"),
+                         QStringLiteral("Beenden2 Beenden"),
+                     }));
+    expectDistinctAccessKeys(menuBar()->actions());
+}
+
+TEST_F(Menus, TrayMenuEntriesInOrderWithTheSeparator) {
+    QStringList lines;
+    describe(trayMenu()->actions(), QString(), lines);
+    EXPECT_EQ(lines, QStringList({
+                         QStringLiteral("Merkzettelanzeigen1 Text anzeigen"),
+                         QStringLiteral("exterstellen1 Text erstellen/bearbeiten"),
+                         QStringLiteral("WeitereProgramme1 Weitere Programme "),
+                         QStringLiteral("AufUpdatesprfen1 Auf Updates prüfen"),
+                         QStringLiteral("Hauptprogrammstarten1 Hauptprogramm starten"),
+                         QStringLiteral("N1 -"),
+                         QStringLiteral("Beenden1 Beenden"),
+                     }));
+    expectDistinctAccessKeys(trayMenu()->actions());
+}
+
+TEST_F(Menus, EachEntryReachesItsWindowOrAction) {
+    struct Case {
+        const char* entry;
+        std::function<bool()> effect;
+        bool ends = false;
+    };
+    const Case cases[] = {
+        {"extebearbeiten2", [] { return Form2->isVisible(); }},
+        {"exterstellen1", [] { return Form2->isVisible(); }},
+        {"Farben1", [] { return Farbe->isVisible(); }},
+        {"WeitereProgramme1", [] { return Programm->isVisible(); }},
+        {"WeitereProgramme2", [] { return Programm->isVisible(); }},
+        {"WeitereProgramme3", [] { return Programm->isVisible(); }},
+        {"InderTaskleisteablegen1", [] { return TrayRequestCount == 1; }},
+        {"Hauptprogrammstarten1", [] { return Form1->isVisible(); }},
+        {"Beenden1", [] { return QuitRequested == 1; }, true},
+        {"Beenden2", [] { return QuitRequested == 1; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        destroyWindows();
+        QuitRequested = 0;
+        TrayRequestCount = 0;
+        startProgram();
+        ASSERT_FALSE(c.effect());
+        QAction* action = entry(c.entry);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(endsProgram([action] { action->trigger(); }), c.ends);
+        EXPECT_TRUE(c.effect());
+    }
+}
+
+TEST_F(Menus, EinstellungenRereadsTheFileAndShowsTheSettingsModally) {
+    TOptRecord changed{};
+    changed.setHotKeyValue(0x4055);
+    changed.setVKey(0x55);
+    changed.setTrayAtStart(1);
+    putFile(QStringLiteral("Quillon.kfg"), QByteArray(reinterpret_cast<const char*>(&changed), sizeof changed));
+    ASSERT_EQ(Options.hotKeyValue(), 0);
+
+    QWidget* modal = nullptr;
+    QTimer::singleShot(0, Form3, [&] {
+        modal = QApplication::activeModalWidget();
+        Form3->reject();
+    });
+    entry("Einstellungen1")->trigger();
+
+    EXPECT_EQ(modal, Form3);
+    EXPECT_EQ(Options.hotKeyValue(), 0x4055);
+    EXPECT_EQ(Options.trayAtStart(), 1);
+    EXPECT_FALSE(Form3->isVisible());
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,240 @@
+#include <QCoreApplication>
+#include <QImage>
+#include <QMenu>
+#include <QTimer>
+#include <ostream>
+#include <vector>
+
+#include "event_loop.h"
+#include "program_fixture.h"
+#include "shell/unit1.h"
+#include "shell/unit1_values.h"
+#include "windows/unit2.h"
+
+namespace quillon {
+namespace {
+
+enum class State { Armed, Parked, Recalled, Ended, Inconsistent };
+
+enum class Event {
+    TrayCommand,   // "In die Taskleiste ablegen"
+    Tick,          // a tick of Timer1, when it runs
+    CloseButton,   // any close of the main window other than "Beenden"
+    SessionEnd,    // the desktop session asks to end
+    DoubleClick,   // on the tray icon
+    RightButton,   // on the tray icon
+    OtherMouse,    // any other mouse message from the tray icon
+    MainProgram,   // tray menu "Hauptprogramm starten"
+    Beenden1,      // tray menu "Beenden"
+    Beenden2,      // menu bar "Beenden"
+    Minimise,
+};
+
+struct Row {
+    const char* name;
+    State from;
+    std::vector<Event> events;
+    State to;
+    int trayRequestsAfter;
+    int iconAdds;
+    int iconRemoves;
+    bool editorShown = false;
+    bool trayMenuShown = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const Row& row) {
+    return out << row.name;
+}
+
+class Parking : public ProgramTest, public ::testing::WithParamInterface<Row> {
+protected:
+    QMenu* trayMenu() const { return Form1->findChild<QMenu*>(QStringLiteral("PopupMenu1")); }
+
+    void reach(State state) {
+        putStartFiles();
+        startProgram();
+        Form1->show();
+        if (state == State::Parked || state == State::Recalled) {
+            Form1->InderTaskleisteablegen1Click();
+            Form1->Timer1Timer();
+        }
+        if (state == State::Recalled)
+            Form1->Hauptprogrammstarten1Click();
+        ASSERT_EQ(observed(false), state);
+        fake->trayCalls.clear();
+    }
+
+    // True when the event ended the program.
+    bool perform(Event event) {
+        fake->cursor = QPoint(120, 80);
+        return endsProgram([&] {
+            switch (event) {
+            case Event::TrayCommand: Form1->InderTaskleisteablegen1Click(); break;
+            case Event::Tick:
+                if (Form1->timer()->isActive())
+                    Form1->Timer1Timer();
+                break;
+            case Event::CloseButton: Form1->close(); break;
+            case Event::SessionEnd: Form1->QueryEndSession(); break;
+            case Event::DoubleClick: Form1->WMTASKBAREVENT(1, WM_LBUTTONDBLCLK); break;
+            case Event::RightButton: Form1->WMTASKBAREVENT(1, WM_RBUTTONDOWN); break;
+            case Event::OtherMouse: Form1->WMTASKBAREVENT(1, 0x0201); break;
+            case Event::MainProgram: Form1->Hauptprogrammstarten1Click(); break;
+            case Event::Beenden1: Form1->Beenden1Click(); break;
+            case Event::Beenden2: Form1->Beenden2Click(); break;
+            case Event::Minimise: Form1->showMinimized(); break;
+            }
+        });
+    }
+
+    State observed(bool ended) const {
+        const bool shown = Form1->isVisible();
+        const bool ticking = Form1->timer()->isActive();
+        const int icons = fake->trayIconCount();
+        if (ended)
+            return !shown && icons == 0 ? State::Ended : State::Inconsistent;
+        if (shown && ticking && icons == 0)
+            return State::Armed;
+        if (!shown && !ticking && icons == 1)
+            return State::Parked;
+        if (shown && !ticking && icons == 1)
+            return State::Recalled;
+        return State::Inconsistent;
+    }
+
+    int trayCalls(quint32 message) const {
+        int n = 0;
+        for (const auto& call : fake->trayCalls)
+            n += call.first == message ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_P(Parking, TransitionTable) {
+    const Row& row = GetParam();
+    reach(row.from);
+    bool ended = false;
+    for (Event event : row.events)
+        ended = perform(event) || ended;
+
+    EXPECT_EQ(observed(ended), row.to);
+    EXPECT_EQ(TrayRequestCount, row.trayRequestsAfter);
+    EXPECT_EQ(trayCalls(NIM_ADD), row.iconAdds);
+    EXPECT_EQ(trayCalls(NIM_DELETE), row.iconRemoves);
+    EXPECT_LE(fake->trayIconCount(), 1);
+    EXPECT_EQ(Form2->isVisible(), row.editorShown);
+    EXPECT_EQ(trayMenu()->isVisible(), row.trayMenuShown);
+    if (row.trayMenuShown) {
+        EXPECT_EQ(trayMenu()->pos(), QPoint(120, 80));
+    }
+    EXPECT_EQ(QuitRequested, row.to == State::Ended ? 1 : 0);
+}
+
+using enum State;
+using enum Event;
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, Parking,
+    ::testing::Values(
+        Row{"ArmedTrayCommandOnlyCounts", Armed, {TrayCommand}, Armed, 1, 0, 0},
+        Row{"ArmedTickAfterOneRequestParks", Armed, {TrayCommand, Tick}, Parked, 0, 1, 0},
+        Row{"ArmedTickWithoutRequest", Armed, {Tick}, Armed, 0, 0, 0},
+        Row{"ArmedTwoRequestsInOneTickCancel", Armed, {TrayCommand, TrayCommand, Tick}, Armed, 0, 0, 0},
+        Row{"ArmedCloseParks", Armed, {CloseButton}, Parked, 1, 1, 0},
+        Row{"ArmedSessionEndRefusedAndParks", Armed, {SessionEnd}, Parked, 1, 1, 0},
+        Row{"ArmedMinimiseIsOrdinary", Armed, {Minimise}, Armed, 0, 0, 0},
+        Row{"ArmedOtherMouseMessageDoesNothing", Armed, {OtherMouse}, Armed, 0, 0, 0},
+        Row{"ArmedBeenden2Ends", Armed, {Beenden2}, Ended, 1, 0, 1},
+        Row{"ParkedDoubleClickOpensEditor", Parked, {DoubleClick}, Parked, 0, 0, 0, true},
+        Row{"ParkedRightButtonOpensTrayMenu", Parked, {RightButton}, Parked, 0, 0, 0, false, true},
+        Row{"ParkedOtherMouseMessageDoesNothing", Parked, {OtherMouse}, Parked, 0, 0, 0},
+        Row{"ParkedMainProgramRecalls", Parked, {MainProgram}, Recalled, 0, 0, 0},
+        Row{"ParkedCloseKeepsOneIcon", Parked, {CloseButton}, Parked, 1, 1, 0},
+        Row{"ParkedSessionEndRefused", Parked, {SessionEnd}, Parked, 1, 1, 0},
+        Row{"ParkedTimerNoLongerTicks", Parked, {TrayCommand, Tick}, Parked, 1, 0, 0},
+        Row{"ParkedBeenden1Ends", Parked, {Beenden1}, Ended, 1, 0, 1},
+        Row{"RecalledDoubleClickOpensEditor", Recalled, {DoubleClick}, Recalled, 0, 0, 0, true},
+        Row{"RecalledRightButtonOpensTrayMenu", Recalled, {RightButton}, Recalled, 0, 0, 0, false, true},
+        Row{"RecalledMainProgramAgain", Recalled, {MainProgram}, Recalled, 0, 0, 0},
+        Row{"RecalledTrayCommandDoesNothingMore", Recalled, {TrayCommand, Tick}, Recalled, 1, 0, 0},
+        Row{"RecalledCloseParksAgain", Recalled, {CloseButton}, Parked, 1, 1, 0},
+        Row{"RecalledSessionEndParksAgain", Recalled, {SessionEnd}, Parked, 1, 1, 0},
+        Row{"RecalledBeenden1Ends", Recalled, {Beenden1}, Ended, 1, 0, 1},
+        Row{"RecalledBeenden2Ends", Recalled, {Beenden2}, Ended, 1, 0, 1}),
+    [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+class Tray : public ProgramTest {};
+
+TEST_F(Tray, IconIsRegisteredWithTheMainWindowIdOneTipAndImage2) {
+    putStartFiles();
+    startProgram();
+    Form1->show();
+    Form1->close();
+    QuitRequested = 1;
+    ASSERT_TRUE(endsProgram([] { Form1->close(); }));
+
+    ASSERT_EQ(fake->trayCalls.size(), 2u);
+    const auto& [addMessage, add] = fake->trayCalls[0];
+    EXPECT_EQ(addMessage, NIM_ADD);
+    EXPECT_EQ(add.cbSize, 956u);
+    EXPECT_EQ(add.hWnd, Form1);
+    EXPECT_EQ(add.uID, 1u);
+    EXPECT_EQ(add.uFlags, 7u);
+    EXPECT_EQ(add.uCallbackMessage, 0x0401u);
+    EXPECT_EQ(add.szTip, QStringLiteral("Textdateien"));
+    EXPECT_EQ(add.hIcon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+              QImage(QStringLiteral(":/images/trayicon.png")).convertToFormat(QImage::Format_ARGB32));
+
+    const auto& [removeMessage, remove] = fake->trayCalls[1];
+    EXPECT_EQ(removeMessage, NIM_DELETE);
+    EXPECT_EQ(remove.cbSize, 956u);
+    EXPECT_EQ(remove.hWnd, Form1);
+    EXPECT_EQ(remove.uID, 1u);
+}
+
+TEST_F(Tray, Timer1RunsEverySecondFromCreationAndParksOnItsOwnTick) {
+    putStartFiles();
+    startProgram();
+    Form1->show();
+    EXPECT_TRUE(Form1->timer()->isActive());
+    EXPECT_EQ(Form1->timer()->interval(), 1000);
+
+    // A shorter period so that the real tick comes quickly; the wait is bounded.
+    Form1->timer()->setInterval(10);
+    Form1->InderTaskleisteablegen1Click();
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!Form1->isVisible())
+            QCoreApplication::exit(0);
+    });
+    bound.start(5000);
+    poll.start(10);
+    ASSERT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_FALSE(Form1->timer()->isActive());
+    EXPECT_EQ(fake->trayIconCount(), 1);
+    EXPECT_EQ(TrayRequestCount, 0);
+}
+
+TEST_F(Tray, EndOfSessionIsAllowedOnceBeendenWasGiven) {
+    putStartFiles();
+    startProgram();
+    Form1->show();
+    EXPECT_FALSE(Form1->QueryEndSession());
+    QuitRequested = 1;
+    fake->trayCalls.clear();
+    EXPECT_TRUE(Form1->QueryEndSession());
+    EXPECT_TRUE(fake->trayCalls.empty());
+}
+
+TEST_F(Tray, OnlyTheLowWordOfTheMouseMessageCounts) {
+    putStartFiles();
+    startProgram();
+    Form1->WMTASKBAREVENT(7, 0x7FFF0000u | WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(Form2->isVisible());
+}
+
+}  // namespace
+}  // namespace quillon
