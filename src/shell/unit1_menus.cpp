@@ -27,6 +27,8 @@ void TForm1::connectMenus() {
 }
 
 void TForm1::extebearbeiten2Click() {
+    Form2->emptyMemo();
+    Form2->setSpeichernEnabled(false);
     showInFront(Form2);
 }
 
@@ -36,6 +38,7 @@ void TForm1::exterstellen1Click() {
 
 void TForm1::Einstellungen1Click() {
     opt_lesen();
+    Form3->loadControlsFromOptions();
     Form3->exec();
 }
 

@@ -1,8 +1,10 @@
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSet>
 #include <QTimer>
 #include <functional>
@@ -14,6 +16,7 @@
 #include "shell/unit1.h"
 #include "shell/unit1_values.h"
 #include "windows/farben.h"
+#include "windows/hot_key_edit.h"
 #include "windows/programme.h"
 #include "windows/unit2.h"
 #include "windows/unit3.h"
@@ -147,25 +150,53 @@ TEST_F(Menus, EachEntryReachesItsWindowOrAction) {
     }
 }
 
-TEST_F(Menus, EinstellungenRereadsTheFileAndShowsTheSettingsModally) {
-    TOptRecord changed{};
-    changed.setHotKeyValue(0x4055);
-    changed.setVKey(0x55);
-    changed.setTrayAtStart(1);
-    putFile(QStringLiteral("Quillon.kfg"), QByteArray(reinterpret_cast<const char*>(&changed), sizeof changed));
-    ASSERT_EQ(Options.hotKeyValue(), 0);
+TEST_F(Menus, TheTwoEditorEntriesDifferInWhatTheEditorKeeps) {
+    auto* speichern = Form2->findChild<QPushButton*>(QStringLiteral("Button2"));
+    for (const auto& [name, keeps] : {std::pair{"exterstellen1", true}, {"extebearbeiten2", false}}) {
+        SCOPED_TRACE(name);
+        Form2->hide();
+        Form2->setMemoText(QStringLiteral("Ungespeichert\r\n"));
+        ASSERT_TRUE(speichern->isEnabled());
+        entry(name)->trigger();
+        EXPECT_TRUE(Form2->isVisible());
+        EXPECT_EQ(Form2->memoText(), keeps ? QStringLiteral("Ungespeichert\r\n") : QString());
+        EXPECT_EQ(speichern->isEnabled(), keeps);
+    }
+}
 
-    QWidget* modal = nullptr;
-    QTimer::singleShot(0, Form3, [&] {
-        modal = QApplication::activeModalWidget();
-        Form3->reject();
-    });
-    entry("Einstellungen1")->trigger();
+TEST_F(Menus, EinstellungenRereadsTheFileAndLoadsTheControlsBeforeShowingModally) {
+    struct Case {
+        qint32 trayAtStart;
+        bool tickedBefore;
+        bool tickedAfter;
+    };
+    for (const Case& c : {Case{1, false, true}, Case{0, true, false}, Case{2, true, true}, Case{2, false, false}}) {
+        SCOPED_TRACE(c.trayAtStart);
+        TOptRecord changed{};
+        changed.setHotKeyValue(0x4055);
+        changed.setVKey(0x55);
+        changed.setTrayAtStart(c.trayAtStart);
+        putFile(QStringLiteral("Quillon.kfg"), QByteArray(reinterpret_cast<const char*>(&changed), sizeof changed));
+        auto* checkBox = Form3->findChild<QCheckBox*>(QStringLiteral("CheckBox1"));
+        checkBox->setChecked(c.tickedBefore);
 
-    EXPECT_EQ(modal, Form3);
-    EXPECT_EQ(Options.hotKeyValue(), 0x4055);
-    EXPECT_EQ(Options.trayAtStart(), 1);
-    EXPECT_FALSE(Form3->isVisible());
+        QWidget* modal = nullptr;
+        quint16 shownHotKey = 0;
+        bool shownTicked = false;
+        QTimer::singleShot(0, Form3, [&] {
+            modal = QApplication::activeModalWidget();
+            shownHotKey = Form3->findChild<HotKeyEdit*>(QStringLiteral("HotKey1"))->value();
+            shownTicked = checkBox->isChecked();
+            Form3->reject();
+        });
+        entry("Einstellungen1")->trigger();
+
+        EXPECT_EQ(modal, Form3);
+        EXPECT_EQ(Options.hotKeyValue(), 0x4055);
+        EXPECT_EQ(shownHotKey, 0x4055);
+        EXPECT_EQ(shownTicked, c.tickedAfter);
+        EXPECT_FALSE(Form3->isVisible());
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMenu>
+#include <QPixmap>
 #include <QTimer>
 #include <ostream>
 #include <vector>
@@ -182,8 +183,9 @@ TEST_F(Tray, IconIsRegisteredWithTheMainWindowIdOneTipAndImage2) {
     EXPECT_EQ(add.uFlags, 7u);
     EXPECT_EQ(add.uCallbackMessage, 0x0401u);
     EXPECT_EQ(add.szTip, QStringLiteral("Textdateien"));
-    EXPECT_EQ(add.hIcon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
-              QImage(QStringLiteral(":/images/trayicon.png")).convertToFormat(QImage::Format_ARGB32));
+    const QImage trayIcon = QPixmap(QStringLiteral(":/images/trayicon.png")).toImage();
+    ASSERT_FALSE(trayIcon.isNull());
+    EXPECT_EQ(add.hIcon.pixmap(32, 32).toImage(), trayIcon);
 
     const auto& [removeMessage, remove] = fake->trayCalls[1];
     EXPECT_EQ(removeMessage, NIM_DELETE);
