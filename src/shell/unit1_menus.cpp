@@ -15,10 +15,12 @@ namespace quillon {
 
 void TForm1::connectMenus() {
     connect(ui->extebearbeiten2, &QAction::triggered, this, &TForm1::extebearbeiten2Click);
+    connect(ui->exteanzeigen2, &QAction::triggered, this, &TForm1::exteanzeigen2Click);
     connect(ui->Einstellungen1, &QAction::triggered, this, &TForm1::Einstellungen1Click);
     connect(ui->Farben1, &QAction::triggered, this, &TForm1::Farben1Click);
     connect(ui->WeitereProgramme2, &QAction::triggered, this, &TForm1::WeitereProgramme2Click);
     connect(ui->WeitereProgramme3, &QAction::triggered, this, &TForm1::WeitereProgramme3Click);
+    connect(ui->Merkzettelanzeigen1, &QAction::triggered, this, &TForm1::Merkzettelanzeigen1Click);
     connect(ui->exterstellen1, &QAction::triggered, this, &TForm1::exterstellen1Click);
     connect(ui->WeitereProgramme1, &QAction::triggered, this, &TForm1::WeitereProgramme1Click);
 

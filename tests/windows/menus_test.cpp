@@ -11,6 +11,7 @@
 
 #include "data/options_record.h"
 #include "event_loop.h"
+#include "hotkey/unit4.h"
 #include "program_fixture.h"
 #include "shell/program.h"
 #include "shell/unit1.h"
@@ -126,6 +127,8 @@ TEST_F(Menus, EachEntryReachesItsWindowOrAction) {
     };
     const Case cases[] = {
         {"extebearbeiten2", [] { return Form2->isVisible(); }},
+        {"exteanzeigen2", [] { return Form4->isVisible(); }},
+        {"Merkzettelanzeigen1", [] { return Form4->isVisible(); }},
         {"exterstellen1", [] { return Form2->isVisible(); }},
         {"Farben1", [] { return Farbe->isVisible(); }},
         {"WeitereProgramme1", [] { return Programm->isVisible(); }},
