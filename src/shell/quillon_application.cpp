@@ -1,5 +1,6 @@
 #include "shell/quillon_application.h"
 
+#include <QThread>
 #include <stdexcept>
 
 #include "shell/dialogs.h"
@@ -15,6 +16,15 @@ bool QuillonApplication::notify(QObject* receiver, QEvent* event) {
     bool handled = false;
     runHandler([&] { handled = QApplication::notify(receiver, event); });
     return handled;
+}
+
+bool ApplicationTerminated = false;
+
+void terminateApplication() {
+    ApplicationTerminated = true;
+    // Without a running loop, exit would leave a stop behind that ends the next loop at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 QString errorText(const std::exception_ptr& error) {

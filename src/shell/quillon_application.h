@@ -15,6 +15,13 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Ends the running message loop, as the toolkit does once the main window has closed for good:
+// the program then destroys its windows and ends with exit code 0. Unlike quit(), it asks no
+// window to close first, so no window can refuse it.
+void terminateApplication();
+// True once terminateApplication was called.
+extern bool ApplicationTerminated;
+
 // The German text of an exception as the error box shows it.
 QString errorText(const std::exception_ptr& error);
 

@@ -66,6 +66,7 @@ public:
     void WeitereProgramme1Click();
     void WeitereProgramme2Click();
     void WeitereProgramme3Click();
+    void AufUpdatesprfen1Click();
 
     // Help, updater and author box.
     void Hilfe2Click();

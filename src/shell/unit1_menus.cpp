@@ -19,10 +19,15 @@ void TForm1::connectMenus() {
     connect(ui->Einstellungen1, &QAction::triggered, this, &TForm1::Einstellungen1Click);
     connect(ui->Farben1, &QAction::triggered, this, &TForm1::Farben1Click);
     connect(ui->WeitereProgramme2, &QAction::triggered, this, &TForm1::WeitereProgramme2Click);
+    connect(ui->Autor1, &QAction::triggered, this, &TForm1::Autor1Click);
+    connect(ui->AufUpdateberprfen1, &QAction::triggered, this, &TForm1::AufUpdateberprfen1Click);
+    connect(ui->Schnellstart1, &QAction::triggered, this, &TForm1::Schnellstart1Click);
+    connect(ui->Hilfe2, &QAction::triggered, this, &TForm1::Hilfe2Click);
     connect(ui->WeitereProgramme3, &QAction::triggered, this, &TForm1::WeitereProgramme3Click);
     connect(ui->Merkzettelanzeigen1, &QAction::triggered, this, &TForm1::Merkzettelanzeigen1Click);
     connect(ui->exterstellen1, &QAction::triggered, this, &TForm1::exterstellen1Click);
     connect(ui->WeitereProgramme1, &QAction::triggered, this, &TForm1::WeitereProgramme1Click);
+    connect(ui->AufUpdatesprfen1, &QAction::triggered, this, &TForm1::AufUpdatesprfen1Click);
 
     assignAccessKeys(ui->MainMenu1->actions());
     assignAccessKeys(ui->PopupMenu1->actions());
@@ -58,6 +63,10 @@ void TForm1::WeitereProgramme2Click() {
 
 void TForm1::WeitereProgramme3Click() {
     showInFront(Programm);
+}
+
+void TForm1::AufUpdatesprfen1Click() {
+    AufUpdateberprfen1Click();
 }
 
 }  // namespace quillon

@@ -1,10 +1,10 @@
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QSessionManager>
 #include <QTimer>
 
+#include "shell/quillon_application.h"
 #include "shell/unit1.h"
 #include "shell/unit1_values.h"
 #include "shell/window_setup.h"
@@ -70,9 +70,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
     FormClose();
     event->accept();
-    // The main window's close ends the program. exit, not quit: quit would ask every other
-    // window to close first and could be refused.
-    QCoreApplication::exit(0);
+    terminateApplication();
 }
 
 bool TForm1::QueryEndSession() {

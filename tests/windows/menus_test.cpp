@@ -8,12 +8,16 @@
 #include <QSet>
 #include <QTimer>
 #include <functional>
+#include <ostream>
+#include <vector>
 
 #include "data/options_record.h"
-#include "event_loop.h"
 #include "hotkey/unit4.h"
+#include "shell/help_context.h"
+#include "shell/help_window.h"
 #include "program_fixture.h"
 #include "shell/program.h"
+#include "shell/quillon_application.h"
 #include "shell/unit1.h"
 #include "shell/unit1_values.h"
 #include "windows/farben.h"
@@ -119,38 +123,92 @@ TEST_F(Menus, TrayMenuEntriesInOrderWithTheSeparator) {
     expectDistinctAccessKeys(trayMenu()->actions());
 }
 
-TEST_F(Menus, EachEntryReachesItsWindowOrAction) {
-    struct Case {
-        const char* entry;
-        std::function<bool()> effect;
-        bool ends = false;
-    };
-    const Case cases[] = {
-        {"extebearbeiten2", [] { return Form2->isVisible(); }},
-        {"exteanzeigen2", [] { return Form4->isVisible(); }},
-        {"Merkzettelanzeigen1", [] { return Form4->isVisible(); }},
-        {"exterstellen1", [] { return Form2->isVisible(); }},
-        {"Farben1", [] { return Farbe->isVisible(); }},
-        {"WeitereProgramme1", [] { return Programm->isVisible(); }},
-        {"WeitereProgramme2", [] { return Programm->isVisible(); }},
-        {"WeitereProgramme3", [] { return Programm->isVisible(); }},
-        {"InderTaskleisteablegen1", [] { return TrayRequestCount == 1; }},
-        {"Hauptprogrammstarten1", [] { return Form1->isVisible(); }},
-        {"Beenden1", [] { return QuitRequested == 1; }, true},
-        {"Beenden2", [] { return QuitRequested == 1; }, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.entry);
-        destroyWindows();
-        QuitRequested = 0;
-        TrayRequestCount = 0;
+// What choosing one entry does, seen from outside the handler.
+struct EntryCase {
+    const char* entry;
+    std::function<bool(const FakeDesktop&, const ScriptedDialogs&)> effect;
+    bool mainWindowShown = true;
+    bool ends = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const EntryCase& c) {
+    return out << c.entry;
+}
+
+bool helpShows(const char* topic) {
+    return helpWindow() && helpWindow()->isVisible() && helpWindow()->browser()->source().path() == QLatin1String(topic);
+}
+
+bool updaterStartedAndMainWindowParked(const FakeDesktop& fake) {
+    return fake.startedFiles == std::vector<QString>{AppDir + QStringLiteral("Update.Exe")} && !Form1->isVisible() &&
+           fake.trayIconCount() == 1;
+}
+
+const EntryCase kEntryCases[] = {
+    {"extebearbeiten2", [](auto&, auto&) { return Form2->isVisible(); }},
+    {"exteanzeigen2", [](auto&, auto&) { return Form4->isVisible(); }},
+    {"Einstellungen1", [](auto&, auto&) { return Form3->isVisible(); }},
+    {"Farben1", [](auto&, auto&) { return Farbe->isVisible(); }},
+    {"WeitereProgramme2", [](auto&, auto&) { return Programm->isVisible(); }},
+    {"Autor1", [](auto&, const ScriptedDialogs& boxes) { return boxes.texts(ScriptedDialogs::Kind::Information).size() == 1; }},
+    {"AufUpdateberprfen1", [](const FakeDesktop& fake, auto&) { return updaterStartedAndMainWindowParked(fake); }},
+    {"Schnellstart1", [](auto&, auto&) { return helpShows("/schnellstart.htm"); }},
+    {"Hilfe2", [](auto&, auto&) { return helpShows("/start.htm"); }},
+    {"WeitereProgramme3", [](auto&, auto&) { return Programm->isVisible(); }},
+    {"InderTaskleisteablegen1", [](auto&, auto&) { return TrayRequestCount == 1; }},
+    {"Beenden2", [](auto&, auto&) { return QuitRequested == 1 && !Form1->isVisible(); }, true, true},
+    {"Merkzettelanzeigen1", [](auto&, auto&) { return Form4->isVisible(); }},
+    {"exterstellen1", [](auto&, auto&) { return Form2->isVisible(); }},
+    {"WeitereProgramme1", [](auto&, auto&) { return Programm->isVisible(); }},
+    {"AufUpdatesprfen1", [](const FakeDesktop& fake, auto&) { return updaterStartedAndMainWindowParked(fake); }},
+    {"Hauptprogrammstarten1", [](auto&, auto&) { return Form1->isVisible(); }, false},
+    {"Beenden1", [](auto&, auto&) { return QuitRequested == 1 && !Form1->isVisible(); }, true, true},
+};
+
+class MenuEntry : public Menus, public ::testing::WithParamInterface<EntryCase> {
+protected:
+    void SetUp() override {
+        putStartFiles();
+        putBuiltHelpFile();
         startProgram();
-        ASSERT_FALSE(c.effect());
-        QAction* action = entry(c.entry);
-        ASSERT_NE(action, nullptr);
-        EXPECT_EQ(endsProgram([action] { action->trigger(); }), c.ends);
-        EXPECT_TRUE(c.effect());
+        if (GetParam().mainWindowShown)
+            Form1->show();
     }
+};
+
+TEST_P(MenuEntry, ReachesItsWindowOrAction) {
+    const EntryCase& c = GetParam();
+    ASSERT_FALSE(c.effect(*fake, *boxes));
+    QAction* action = entry(c.entry);
+    ASSERT_NE(action, nullptr);
+    // The settings window is modal: it is looked at while it is shown, then closed.
+    bool modalSettingsShown = false;
+    if (action == entry("Einstellungen1")) {
+        QTimer::singleShot(0, Form3, [&] {
+            modalSettingsShown = c.effect(*fake, *boxes);
+            Form3->reject();
+        });
+    }
+    action->trigger();
+    EXPECT_EQ(ApplicationTerminated, c.ends);
+    EXPECT_TRUE(modalSettingsShown || c.effect(*fake, *boxes));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothMenus, MenuEntry, ::testing::ValuesIn(kEntryCases),
+                         [](const ::testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.entry); });
+
+TEST_F(Menus, EveryEntryIsInTheTableOfEffects) {
+    QStringList entries;
+    for (QAction* action : Form1->findChildren<QAction*>()) {
+        if (!action->objectName().isEmpty() && !action->isSeparator())
+            entries << action->objectName();
+    }
+    QStringList covered;
+    for (const EntryCase& c : kEntryCases)
+        covered << QLatin1String(c.entry);
+    entries.sort();
+    covered.sort();
+    EXPECT_EQ(entries, covered);
 }
 
 TEST_F(Menus, TheTwoEditorEntriesDifferInWhatTheEditorKeeps) {

@@ -7,6 +7,7 @@
 #include "hotkey/unit4.h"
 #include "shell/decoder.h"
 #include "shell/program.h"
+#include "shell/quillon_application.h"
 #include "shell/style_manager.h"
 #include "shell/unit1_values.h"
 #include "windows/farben.h"
@@ -21,6 +22,7 @@ void resetProgramValues(const QString& appDir) {
     HelpFilePath.clear();
     Options = TOptRecord{};
     QuitRequested = 0;
+    ApplicationTerminated = false;
     TrayRequestCount = 0;
     CurrentVKey = 0;
     SettingsHotKeyAtom = 0;

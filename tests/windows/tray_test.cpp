@@ -1,4 +1,6 @@
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
@@ -6,8 +8,8 @@
 #include <ostream>
 #include <vector>
 
-#include "event_loop.h"
 #include "program_fixture.h"
+#include "shell/quillon_application.h"
 #include "shell/unit1.h"
 #include "shell/unit1_values.h"
 #include "windows/unit2.h"
@@ -61,34 +63,32 @@ protected:
         }
         if (state == State::Recalled)
             Form1->Hauptprogrammstarten1Click();
-        ASSERT_EQ(observed(false), state);
+        ASSERT_EQ(observed(), state);
         fake->trayCalls.clear();
     }
 
-    // True when the event ended the program.
-    bool perform(Event event) {
+    void perform(Event event) {
         fake->cursor = QPoint(120, 80);
-        return endsProgram([&] {
-            switch (event) {
-            case Event::TrayCommand: Form1->InderTaskleisteablegen1Click(); break;
-            case Event::Tick:
-                if (Form1->timer()->isActive())
-                    Form1->Timer1Timer();
-                break;
-            case Event::CloseButton: Form1->close(); break;
-            case Event::SessionEnd: Form1->QueryEndSession(); break;
-            case Event::DoubleClick: Form1->WMTASKBAREVENT(1, WM_LBUTTONDBLCLK); break;
-            case Event::RightButton: Form1->WMTASKBAREVENT(1, WM_RBUTTONDOWN); break;
-            case Event::OtherMouse: Form1->WMTASKBAREVENT(1, 0x0201); break;
-            case Event::MainProgram: Form1->Hauptprogrammstarten1Click(); break;
-            case Event::Beenden1: Form1->Beenden1Click(); break;
-            case Event::Beenden2: Form1->Beenden2Click(); break;
-            case Event::Minimise: Form1->showMinimized(); break;
-            }
-        });
+        switch (event) {
+        case Event::TrayCommand: Form1->InderTaskleisteablegen1Click(); break;
+        case Event::Tick:
+            if (Form1->timer()->isActive())
+                Form1->Timer1Timer();
+            break;
+        case Event::CloseButton: Form1->close(); break;
+        case Event::SessionEnd: Form1->QueryEndSession(); break;
+        case Event::DoubleClick: Form1->WMTASKBAREVENT(1, WM_LBUTTONDBLCLK); break;
+        case Event::RightButton: Form1->WMTASKBAREVENT(1, WM_RBUTTONDOWN); break;
+        case Event::OtherMouse: Form1->WMTASKBAREVENT(1, 0x0201); break;
+        case Event::MainProgram: Form1->Hauptprogrammstarten1Click(); break;
+        case Event::Beenden1: Form1->Beenden1Click(); break;
+        case Event::Beenden2: Form1->Beenden2Click(); break;
+        case Event::Minimise: Form1->showMinimized(); break;
+        }
     }
 
-    State observed(bool ended) const {
+    State observed() const {
+        const bool ended = ApplicationTerminated;
         const bool shown = Form1->isVisible();
         const bool ticking = Form1->timer()->isActive();
         const int icons = fake->trayIconCount();
@@ -114,11 +114,10 @@ protected:
 TEST_P(Parking, TransitionTable) {
     const Row& row = GetParam();
     reach(row.from);
-    bool ended = false;
     for (Event event : row.events)
-        ended = perform(event) || ended;
+        perform(event);
 
-    EXPECT_EQ(observed(ended), row.to);
+    EXPECT_EQ(observed(), row.to);
     EXPECT_EQ(TrayRequestCount, row.trayRequestsAfter);
     EXPECT_EQ(trayCalls(NIM_ADD), row.iconAdds);
     EXPECT_EQ(trayCalls(NIM_DELETE), row.iconRemoves);
@@ -172,7 +171,8 @@ TEST_F(Tray, IconIsRegisteredWithTheMainWindowIdOneTipAndImage2) {
     Form1->show();
     Form1->close();
     QuitRequested = 1;
-    ASSERT_TRUE(endsProgram([] { Form1->close(); }));
+    Form1->close();
+    ASSERT_TRUE(ApplicationTerminated);
 
     ASSERT_EQ(fake->trayCalls.size(), 2u);
     const auto& [addMessage, add] = fake->trayCalls[0];
@@ -204,20 +204,29 @@ TEST_F(Tray, Timer1RunsEverySecondFromCreationAndParksOnItsOwnTick) {
     // A shorter period so that the real tick comes quickly; the wait is bounded.
     Form1->timer()->setInterval(10);
     Form1->InderTaskleisteablegen1Click();
-    QTimer bound;
-    bound.setSingleShot(true);
-    QObject::connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    QEventLoop loop;
+    const QDeadlineTimer bound(5000);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!Form1->isVisible())
-            QCoreApplication::exit(0);
+        if (!Form1->isVisible() || bound.hasExpired())
+            loop.quit();
     });
-    bound.start(5000);
     poll.start(10);
-    ASSERT_EQ(QCoreApplication::exec(), 0);
+    loop.exec();
+    ASSERT_FALSE(Form1->isVisible());
     EXPECT_FALSE(Form1->timer()->isActive());
     EXPECT_EQ(fake->trayIconCount(), 1);
     EXPECT_EQ(TrayRequestCount, 0);
+}
+
+TEST_F(Tray, BeendenEndsTheRunningMessageLoopWithExitCodeZero) {
+    putStartFiles();
+    startProgram();
+    Form1->show();
+    QTimer::singleShot(0, Form1, [] { Form1->Beenden1Click(); });
+    // Only a program that never ends reaches this bound.
+    QTimer::singleShot(5000, Form1, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
 }
 
 TEST_F(Tray, EndOfSessionIsAllowedOnceBeendenWasGiven) {
