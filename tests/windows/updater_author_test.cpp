@@ -7,6 +7,7 @@
 #include "hotkey/shell_execute.h"
 #include "program_fixture.h"
 #include "shell/decoder.h"
+#include "shell/quillon_application.h"
 #include "shell/unit1.h"
 #include "shell/unit1_values.h"
 
@@ -34,13 +35,21 @@ constexpr QFile::Permissions kExecutable = kReadWrite | QFile::ExeOwner;
 
 TEST_F(UpdaterAndAuthor, StartsOnlyTheUpdaterBesideTheProgramInItsFolder) {
     Form1->AufUpdateberprfen1Click();
-    EXPECT_EQ(fake->calls.back(),
-              QStringLiteral("ShellExecuteW |%1Update.Exe||%1|5").arg(AppDir));
+    EXPECT_EQ(fake->startedFiles, std::vector<QString>{AppDir + QStringLiteral("Update.Exe")});
+    EXPECT_EQ(fake->calls.back(), QStringLiteral("ShellExecuteW |%1Update.Exe||%1|5").arg(AppDir));
     EXPECT_TRUE(boxes->shown.empty());
+    EXPECT_FALSE(Form1->isVisible());
+    EXPECT_EQ(fake->trayIconCount(), 1);
+
+    // The tray menu's entry does the same.
+    Form1->show();
+    Form1->AufUpdatesprfen1Click();
+    EXPECT_EQ(fake->startedFiles.size(), 2u);
+    EXPECT_EQ(fake->startedFiles.back(), AppDir + QStringLiteral("Update.Exe"));
     EXPECT_FALSE(Form1->isVisible());
 }
 
-TEST_F(UpdaterAndAuthor, EachStartResultShowsItsMessageAndTheMainWindowGoesAwayEveryTime) {
+TEST_F(UpdaterAndAuthor, EachStartResultShowsItsMessageAndTheMainWindowParksEveryTime) {
     fake->startProgramsForReal = true;
     struct Case {
         const char* name;
@@ -67,8 +76,10 @@ TEST_F(UpdaterAndAuthor, EachStartResultShowsItsMessageAndTheMainWindowGoesAwayE
 
         Form1->AufUpdateberprfen1Click();
 
+        // Parked, and the program goes on.
         EXPECT_FALSE(Form1->isVisible());
-        EXPECT_EQ(QuitRequested, 0);
+        EXPECT_EQ(fake->trayIconCount(), 1);
+        EXPECT_FALSE(ApplicationTerminated);
         if (c.message.isEmpty()) {
             EXPECT_TRUE(boxes->shown.empty());
         } else {
