@@ -250,6 +250,10 @@ TEST(StyleFiles, EveryTextIsReadableOnItsBackground) {
         {R::WindowText, R::Window},      {R::Text, R::Base},         {R::Text, R::AlternateBase},
         {R::PlaceholderText, R::Base},   {R::ButtonText, R::Button}, {R::HighlightedText, R::Highlight},
         {R::ToolTipText, R::ToolTipBase}, {R::Link, R::Base},        {R::LinkVisited, R::Base},
+        // Fusion draws menu bar entries in the button text colour on the window.
+        {R::ButtonText, R::Window},
+        // The sheets draw text in BrightText on Dark and Shadow (dark buttons, status bars).
+        {R::BrightText, R::Dark},        {R::BrightText, R::Shadow},
     };
     const QColor maroon(0x80, 0x00, 0x00);  // the main window's "Quillon"
     ASSERT_EQ(builtInStyles().size(), 10u);
