@@ -92,6 +92,12 @@ public:
     // Low byte: key code; high byte: shift bits (1 Shift, 2 Ctrl, 4 Alt); -1 when no key gives c.
     virtual qint16 VkKeyScanW(char16_t c) = 0;
     virtual void keybd_event(quint8 virtualKey, quint8 scanCode, quint32 flags, quintptr extraInfo) = 0;
+    // Brackets the key events of one typed text. Between the two the layer may wait for shift
+    // keys the user still holds and switch CapsLock off; endTyping puts the lock state back.
+    virtual void beginTyping() = 0;
+    virtual void endTyping() = 0;
+    // Types a character that no key of the layout produces (VkKeyScanW gave -1 for it).
+    virtual void typeCharacterWithoutKey(char32_t c) = 0;
 
     virtual bool Shell_NotifyIconW(quint32 message, const NotifyIconData& data) = 0;
     virtual QPoint GetCursorPos() = 0;

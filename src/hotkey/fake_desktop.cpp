@@ -88,6 +88,18 @@ void FakeDesktop::keybd_event(quint8 virtualKey, quint8, quint32 flags, quintptr
     keyEvents.push_back({virtualKey, (flags & KEYEVENTF_KEYUP) != 0});
 }
 
+void FakeDesktop::beginTyping() {
+    calls.push_back(QStringLiteral("beginTyping"));
+}
+
+void FakeDesktop::endTyping() {
+    calls.push_back(QStringLiteral("endTyping"));
+}
+
+void FakeDesktop::typeCharacterWithoutKey(char32_t c) {
+    keyEvents.push_back({0, false, c});
+}
+
 bool FakeDesktop::Shell_NotifyIconW(quint32 message, const NotifyIconData& data) {
     trayCalls.emplace_back(message, data);
     if (message == NIM_ADD)

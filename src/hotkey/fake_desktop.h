@@ -24,6 +24,8 @@ public:
     struct KeyEvent {
         quint8 key;
         bool up;
+        // A character typed through typeCharacterWithoutKey (key 0); 0 for a key event.
+        char32_t character = 0;
         bool operator==(const KeyEvent&) const = default;
     };
 
@@ -66,6 +68,9 @@ public:
     bool IsIconic(QWidget* applicationWindow) override;
     qint16 VkKeyScanW(char16_t c) override;
     void keybd_event(quint8 virtualKey, quint8 scanCode, quint32 flags, quintptr extraInfo) override;
+    void beginTyping() override;
+    void endTyping() override;
+    void typeCharacterWithoutKey(char32_t c) override;
     bool Shell_NotifyIconW(quint32 message, const NotifyIconData& data) override;
     QPoint GetCursorPos() override;
     int ShellExecuteW(QWidget* owner, const QString& verb, const QString& file, const QString& parameters,

@@ -4,8 +4,8 @@
 
 namespace quillon {
 
-// Types text into the window that has the keyboard focus, one UTF-16 code unit at a time: the
-// shift keys the layout asks for, the key itself, the shift keys released again.
+// Types text, code unit by code unit, into the window that has the keyboard focus: for each
+// the shift keys its key needs, the key, and the shift keys released again, back to back.
 void TypeText(const QString& text);
 
 }  // namespace quillon
