@@ -94,7 +94,8 @@ public:
     virtual void keybd_event(quint8 virtualKey, quint8 scanCode, quint32 flags, quintptr extraInfo) = 0;
     // Brackets the key events of one typed text. Between the two the layer may wait for shift
     // keys the user still holds and switch CapsLock off; endTyping puts the lock state back.
-    virtual void beginTyping() = 0;
+    // The text lets the layer prepare, at once, the characters no key produces.
+    virtual void beginTyping(const QString& text) = 0;
     virtual void endTyping() = 0;
     // Types a character that no key of the layout produces (VkKeyScanW gave -1 for it).
     virtual void typeCharacterWithoutKey(char32_t c) = 0;

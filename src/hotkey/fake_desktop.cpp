@@ -88,7 +88,7 @@ void FakeDesktop::keybd_event(quint8 virtualKey, quint8, quint32 flags, quintptr
     keyEvents.push_back({virtualKey, (flags & KEYEVENTF_KEYUP) != 0});
 }
 
-void FakeDesktop::beginTyping() {
+void FakeDesktop::beginTyping(const QString&) {
     calls.push_back(QStringLiteral("beginTyping"));
 }
 

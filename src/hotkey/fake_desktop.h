@@ -68,7 +68,7 @@ public:
     bool IsIconic(QWidget* applicationWindow) override;
     qint16 VkKeyScanW(char16_t c) override;
     void keybd_event(quint8 virtualKey, quint8 scanCode, quint32 flags, quintptr extraInfo) override;
-    void beginTyping() override;
+    void beginTyping(const QString& text) override;
     void endTyping() override;
     void typeCharacterWithoutKey(char32_t c) override;
     bool Shell_NotifyIconW(quint32 message, const NotifyIconData& data) override;

@@ -21,7 +21,7 @@ public:
     bool IsIconic(QWidget* applicationWindow) override;
     qint16 VkKeyScanW(char16_t) override { return -1; }
     void keybd_event(quint8, quint8, quint32, quintptr) override {}
-    void beginTyping() override {}
+    void beginTyping(const QString&) override {}
     void endTyping() override {}
     void typeCharacterWithoutKey(char32_t) override {}
     bool Shell_NotifyIconW(quint32, const NotifyIconData&) override { return false; }

@@ -35,7 +35,7 @@ void typeOnKey(qint16 scan) {
 
 // Ends the typing session however the loop is left.
 struct TypingSession {
-    TypingSession() { desktop().beginTyping(); }
+    explicit TypingSession(const QString& text) { desktop().beginTyping(text); }
     ~TypingSession() { desktop().endTyping(); }
     TypingSession(const TypingSession&) = delete;
     TypingSession& operator=(const TypingSession&) = delete;
@@ -46,7 +46,7 @@ struct TypingSession {
 void TypeText(const QString& text) {
     if (text.isEmpty())
         return;
-    TypingSession session;
+    TypingSession session(text);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         const qint16 scan = desktop().VkKeyScanW(c);

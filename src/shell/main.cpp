@@ -22,5 +22,7 @@ int main(int argc, char** argv) {
     Form1->show();
     const int result = app.exec();
     destroyWindows();
+    // The desktop layer gives back what it borrowed from the X server while the connection is open.
+    installDesktop(nullptr);
     return result;
 }

@@ -1,0 +1,233 @@
+#include "hotkey/x11/x11_desktop.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+#include <cstdlib>
+
+#include "hotkey/atom_table.h"
+#include "hotkey/x11/hotkey_grabs.h"
+#include "hotkey/x11/keymap.h"
+#include "hotkey/x11/typist.h"
+#include "hotkey/x11/window_control.h"
+
+// X11 headers last: their macros (None, Bool, Status) clash with Qt's.
+#include <xcb/xcb.h>
+// xcb/xkb.h names a member "explicit", a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+#include <xkbcommon/xkbcommon-x11.h>
+
+namespace quillon {
+
+using namespace x11;
+
+namespace {
+
+xcb_window_t rootWindow(xcb_connection_t* connection) {
+    // The screen Qt connected to is the one named by DISPLAY (":0.1" is screen 1).
+    int screenNumber = 0;
+    const QByteArray display = qgetenv("DISPLAY");
+    if (const qsizetype dot = display.lastIndexOf('.'); dot > display.lastIndexOf(':'))
+        screenNumber = display.mid(dot + 1).toInt();
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && it.rem > 1; ++i)
+        xcb_screen_next(&it);
+    return it.data->root;
+}
+
+}  // namespace
+
+struct X11Desktop::Impl : QAbstractNativeEventFilter {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
+    std::int32_t deviceId = -1;
+    std::uint8_t xkbEventBase = 0;
+    std::unique_ptr<Keymap> keymap;
+    bool keymapStale = false;
+    std::unique_ptr<HotKeyGrabs> grabs;
+    std::unique_ptr<WindowControl> windows;
+    std::unique_ptr<Typist> typist;
+    AtomTable atoms;
+    QTimer refreshTimer;
+
+    Impl() {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        connection = x11->connection();
+        root = rootWindow(connection);
+        std::uint16_t major = 0;
+        std::uint16_t minor = 0;
+        std::uint8_t errorBase = 0;
+        xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                    XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, &major, &minor, &xkbEventBase, &errorBase);
+        deviceId = xkb_x11_get_core_keyboard_device_id(connection);
+        watchKeyboard();
+
+        keymap = Keymap::load(connection, deviceId, {});
+        grabs = std::make_unique<HotKeyGrabs>(connection, root);
+        windows = std::make_unique<WindowControl>(connection, root, x11->display());
+        typist = std::make_unique<Typist>(connection, deviceId);
+
+        // Several notifications come for one change of layout: follow them once.
+        refreshTimer.setSingleShot(true);
+        refreshTimer.setInterval(0);
+        QObject::connect(&refreshTimer, &QTimer::timeout, [this] { refresh(); });
+        qGuiApp->installNativeEventFilter(this);
+    }
+
+    ~Impl() override {
+        if (qGuiApp)
+            qGuiApp->removeNativeEventFilter(this);
+        typist.reset();
+        grabs.reset();
+    }
+
+    // Adds what this layer needs to the keyboard events Qt already asks for on the connection.
+    void watchKeyboard() {
+        const auto device = static_cast<xcb_xkb_device_spec_t>(deviceId);
+        const std::uint16_t whole = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+        xcb_xkb_select_events_details_t details{};
+        details.affectState = XCB_XKB_STATE_PART_GROUP_STATE;
+        details.stateDetails = XCB_XKB_STATE_PART_GROUP_STATE;
+        xcb_xkb_select_events_aux(connection, device, whole | XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0, whole, 0xFF, 0xFF,
+                                  &details);
+        // A held hotkey repeats as presses without releases in between.
+        std::free(xcb_xkb_per_client_flags_reply(
+            connection,
+            xcb_xkb_per_client_flags(connection, device, XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
+                                     XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0),
+            nullptr));
+    }
+
+    const Keymap& currentKeymap() {
+        if (keymapStale)
+            refresh();
+        return *keymap;
+    }
+
+    void refresh() {
+        refreshTimer.stop();
+        keymapStale = false;
+        keymap = Keymap::load(connection, deviceId, typist->borrowedKeycodes());
+        grabs->follow(*keymap);
+    }
+
+    void keyboardChanged() {
+        keymapStale = true;
+        refreshTimer.start();
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const std::uint8_t type = event->response_type & 0x7F;
+        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE)
+            return grabs->handleKeyEvent(event);
+        if (type == XCB_MAPPING_NOTIFY) {
+            if (reinterpret_cast<const xcb_mapping_notify_event_t*>(event)->request != XCB_MAPPING_POINTER)
+                keyboardChanged();
+        } else if (xkbEventBase && type == xkbEventBase) {
+            // Every XKB event has its own kind in the second byte.
+            switch (event->pad0) {
+            case XCB_XKB_NEW_KEYBOARD_NOTIFY:
+            case XCB_XKB_MAP_NOTIFY:
+                keyboardChanged();
+                break;
+            case XCB_XKB_STATE_NOTIFY:
+                if (reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event)->changed &
+                    XCB_XKB_STATE_PART_GROUP_STATE)
+                    keyboardChanged();
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+};
+
+X11Desktop::X11Desktop() : impl_(std::make_unique<Impl>()) {}
+
+X11Desktop::~X11Desktop() = default;
+
+bool X11Desktop::RegisterHotKey(QWidget* window, quint16 id, quint32 modifiers, quint32 virtualKey) {
+    return impl_->grabs->add(window, id, modifiers, virtualKey, impl_->currentKeymap());
+}
+
+quint16 X11Desktop::GlobalAddAtomW(const QString& name) {
+    return impl_->atoms.add(name);
+}
+
+WindowHandle X11Desktop::GetForegroundWindow() {
+    return impl_->windows->activeWindow();
+}
+
+void X11Desktop::SetForegroundWindow(WindowHandle window) {
+    impl_->windows->requestActivation(static_cast<std::uint32_t>(window));
+}
+
+void X11Desktop::SetActiveWindow(WindowHandle window) {
+    impl_->windows->focusAndSettle(static_cast<std::uint32_t>(window));
+}
+
+QString X11Desktop::GetWindowTextW(WindowHandle window) {
+    return impl_->windows->title(static_cast<std::uint32_t>(window));
+}
+
+bool X11Desktop::IsIconic(QWidget* applicationWindow) {
+    return applicationWindow && applicationWindow->isMinimized();
+}
+
+qint16 X11Desktop::VkKeyScanW(char16_t c) {
+    const Keymap& keymap = impl_->currentKeymap();
+    const auto place = keymap.find(c);
+    if (!place)
+        return -1;
+    const std::uint8_t vk = keymap.vkOf(place->keycode);
+    if (vk == 0)
+        return -1;
+    return static_cast<qint16>(vk | (place->shiftBits << 8));
+}
+
+void X11Desktop::keybd_event(quint8 virtualKey, quint8, quint32 flags, quintptr) {
+    impl_->typist->key(impl_->currentKeymap(), virtualKey, (flags & KEYEVENTF_KEYUP) != 0);
+}
+
+void X11Desktop::beginTyping(const QString& text) {
+    // The notice of a layout switched just before may still be on its way: a text is always
+    // typed on the keymap the server has now (reading it takes about a millisecond).
+    impl_->refresh();
+    impl_->typist->begin(*impl_->keymap, text);
+}
+
+void X11Desktop::endTyping() {
+    impl_->typist->end();
+}
+
+void X11Desktop::typeCharacterWithoutKey(char32_t c) {
+    impl_->typist->character(impl_->currentKeymap(), c);
+}
+
+// The tray icon and starting programs are no part of the key and window layer: they come with
+// the tray and the updater, and do nothing until then.
+bool X11Desktop::Shell_NotifyIconW(quint32, const NotifyIconData&) {
+    return false;
+}
+
+QPoint X11Desktop::GetCursorPos() {
+    return QCursor::pos();
+}
+
+int X11Desktop::ShellExecuteW(QWidget*, const QString&, const QString&, const QString&, const QString&, int) {
+    return 2;
+}
+
+WindowHandle X11Desktop::handleOf(QWidget* window) {
+    return window ? static_cast<WindowHandle>(window->winId()) : 0;
+}
+
+}  // namespace quillon

@@ -1,0 +1,88 @@
+#include "data/code_page.h"
+#include "hotkey/type_text.h"
+#include "x11_fixture.h"
+
+namespace quillon::testing {
+namespace {
+
+// Every printable character of Windows-1252, then CR.
+QString printableWindows1252() {
+    QByteArray bytes;
+    for (int b = 0x20; b <= 0xFF; ++b)
+        if (b != 0x7F && b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D)
+            bytes += static_cast<char>(b);
+    return CodePage("WINDOWS-1252").toUnicode(bytes) + QLatin1Char('\r');
+}
+
+// Where two texts part, for a readable failure.
+std::string firstDifference(const QByteArray& got, const QByteArray& expected) {
+    qsizetype i = 0;
+    while (i < got.size() && i < expected.size() && got[i] == expected[i])
+        ++i;
+    if (i == got.size() && i == expected.size())
+        return "same";
+    return "from byte " + std::to_string(i) + ": got \"" + got.mid(i, 24).toStdString() + "\", expected \"" +
+           expected.mid(i, 24).toStdString() + "\"";
+}
+
+class Typing : public X11Test {
+protected:
+    // Activates the xterm as the picker does and types the text into it; the bytes that arrived.
+    QByteArray typeInto(std::uint32_t xterm, const QString& file, const QString& text, const QByteArray& expected) {
+        const qsizetype before = fileContent(file).size();
+        desktop().SetForegroundWindow(xterm);
+        desktop().SetActiveWindow(xterm);
+        TypeText(text);
+        waitUntil([&] { return fileContent(file).size() >= before + expected.size(); }, std::chrono::seconds(20));
+        return fileContent(file).mid(before);
+    }
+};
+
+TEST_F(Typing, LayoutLookupGivesKeyAndShiftStateAsWindowsDoes) {
+    struct Case {
+        const char* layout;
+        char16_t c;
+        qint16 expected;
+    };
+    const Case cases[] = {
+        {"us", u'a', 0x41},        {"us", u'A', 0x141},       {"us", u'\r', 0x0D},   {"us", u'1', 0x31},
+        {"us", u';', 0xBA},        {"us", u'€', -1},          {"de", u'z', 0x5A},    {"de", u'ö', 0xBA},
+        {"de", u'@', 0x651},       {"de", u'€', 0x645},       {"de", u'^', -1},      {"de", u'<', 0xE2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " " + QString(QChar(c.c)).toStdString());
+        session().setLayout(QString::fromLatin1(c.layout));
+        // Looked up as TypeText does, in a typing session.
+        desktop().beginTyping(QString(QChar(c.c)));
+        EXPECT_EQ(desktop().VkKeyScanW(c.c), c.expected);
+        desktop().endTyping();
+    }
+}
+
+TEST_F(Typing, EveryPrintableWindows1252CharacterArrivesExactlyOnUsAndDeWithCapsLockOnAndOff) {
+    const QString text = printableWindows1252();
+    const QByteArray expected = text.toUtf8();
+    const QString out = path(QStringLiteral("out"));
+    const auto xterm = session().startXterm(QStringLiteral("Ziel"), out);
+
+    for (const char* layout : {"us", "de"}) {
+        session().setLayout(QString::fromLatin1(layout));
+        const QByteArray keymapBefore = session().keymapDump();
+        for (bool capsLock : {false, true}) {
+            SCOPED_TRACE(std::string(layout) + (capsLock ? " CapsLock on" : " CapsLock off"));
+            if (session().capsLockOn() != capsLock)
+                session().xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock")});
+            ASSERT_EQ(session().capsLockOn(), capsLock);
+
+            EXPECT_EQ(firstDifference(typeInto(xterm, out, text, expected), expected), "same");
+            EXPECT_EQ(session().capsLockOn(), capsLock);
+        }
+        // The borrowed spare keys get their empty rows back about a second after the last one.
+        EXPECT_TRUE(waitUntil([&] { return session().keymapDump() == keymapBefore; }, std::chrono::seconds(5)));
+    }
+    if (session().capsLockOn())
+        session().xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock")});
+}
+
+}  // namespace
+}  // namespace quillon::testing

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QWidget>
+#include <vector>
+
+#include "hotkey/desktop_services.h"
+#include "session/x_session.h"
+
+namespace quillon::testing {
+
+// The session the test program started (tests/x11/main.cpp).
+XSession& session();
+void registerSession(XSession* s);
+
+// A window of ours that answers hotkeys and remembers the ids.
+class HotKeyWindow : public QWidget, public HotKeyReceiver {
+public:
+    void WMHotKey(quint16 id) override { received.push_back(id); }
+    std::vector<quint16> received;
+};
+
+// Each test gets the real X11 desktop layer, installed fresh, on a "us" keyboard.
+class X11Test : public ::testing::Test {
+protected:
+    X11Test();
+    ~X11Test() override;
+
+    QString path(const QString& name) const { return folder.path() + QLatin1Char('/') + name; }
+
+    QTemporaryDir folder;
+};
+
+}  // namespace quillon::testing
