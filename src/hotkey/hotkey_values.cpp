@@ -36,19 +36,12 @@ QString hotKeyLabel(const HotKey& hotKey) {
     QStringList parts;
     if (hotKey.modifiers & MOD_CONTROL)
         parts << QStringLiteral("Strg");
-    if (hotKey.modifiers & MOD_ALT)
-        parts << QStringLiteral("Alt");
     if (hotKey.modifiers & MOD_SHIFT)
         parts << QStringLiteral("Umschalt");
+    if (hotKey.modifiers & MOD_ALT)
+        parts << QStringLiteral("Alt");
     parts << QString(character);
     return QLatin1Char('(') + parts.join(QLatin1Char('+')) + QLatin1Char(')');
-}
-
-void registerPickerHotKeys(QWidget* picker, quint16& pickerHotKey) {
-    pickerHotKey = desktop().GlobalAddAtomW(QStringLiteral("Hotkey1"));
-    desktop().RegisterHotKey(picker, pickerHotKey, MOD_CONTROL, 0x54);
-    pickerHotKey = desktop().GlobalAddAtomW(QStringLiteral("Hotkey2"));
-    desktop().RegisterHotKey(picker, pickerHotKey, MOD_CONTROL, 0x45);
 }
 
 QString registerSettingsHotKey(QWidget* settingsWindow, quint16 value) {

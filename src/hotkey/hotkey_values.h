@@ -25,10 +25,6 @@ HotKey ShortCutToHotKey(quint16 value);
 // the key code (F1, $70, gives "p").
 QString hotKeyLabel(const HotKey& hotKey);
 
-// The picker's reservations of Ctrl+T and Ctrl+E, made while it is created; pickerHotKey
-// (the picker's FHotKey) ends up with the id of the second.
-void registerPickerHotKeys(QWidget* picker, quint16& pickerHotKey);
-
 // "Hotkey registrieren" with the hotkey control's value: registers the combination on the
 // settings window, sets CurrentVKey, the stored label and, in memory, Options. Returns the text
 // for the settings window's Label1.

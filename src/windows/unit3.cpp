@@ -21,35 +21,6 @@ namespace {
 constexpr int kFontPixelHeight = 11;
 constexpr int kHelpSettings = 200;
 
-struct SplitHotKey {
-    quint32 key;
-    quint32 flags;
-};
-
-SplitHotKey ShortCutToHotKey(quint16 value) {
-    SplitHotKey result{static_cast<quint32>(value & 0x1FFF), 0};
-    if (value & 0x2000)
-        result.flags += MOD_SHIFT;
-    if (value & 0x8000)
-        result.flags += MOD_ALT;
-    if (value & 0x4000)
-        result.flags += MOD_CONTROL;
-    return result;
-}
-
-// "(Strg+T)": the modifiers, then the character whose code is the key code. The control only
-// yields Ctrl; a value with other modifiers (from a hand-edited file) is named in full.
-QString hotKeyLabel(quint32 flags, quint32 key) {
-    QString label = QStringLiteral("(");
-    if (flags & MOD_CONTROL)
-        label += QStringLiteral("Strg+");
-    if (flags & MOD_SHIFT)
-        label += QStringLiteral("Umschalt+");
-    if (flags & MOD_ALT)
-        label += QStringLiteral("Alt+");
-    return label + QChar(static_cast<char16_t>(key)) + QLatin1Char(')');
-}
-
 }  // namespace
 
 TForm3::TForm3() : ui(std::make_unique<Ui::TForm3>()) {
@@ -113,17 +84,7 @@ void TForm3::Button4Click() {
 }
 
 void TForm3::Button3Click() {
-    const quint16 value = ui->HotKey1->value();
-    const SplitHotKey hotKey = ShortCutToHotKey(value);
-    SettingsHotKeyAtom = desktop().GlobalAddAtomW(QStringLiteral("HotKey1"));
-    desktop().RegisterHotKey(this, SettingsHotKeyAtom, hotKey.flags, hotKey.key);
-    CurrentVKey = static_cast<quint16>(hotKey.key);
-    Options.setHotKeyTextBytes(CodePage::ansi().fromUnicode(hotKeyLabel(hotKey.flags, hotKey.key)).toStdString());
-    Options.setHotKeyValue(SettingsHotKeyAtom);
-    Options.setVKey(CurrentVKey);
-    desktop().RegisterHotKey(this, SettingsHotKeyAtom, MOD_CONTROL, Options.vKey());
-    const QString label = CodePage::ansi().toUnicode(QByteArray::fromStdString(Options.hotKeyTextBytes()));
-    ui->Label1->setText(label + QStringLiteral(" wurde registriert."));
+    ui->Label1->setText(registerSettingsHotKey(this, ui->HotKey1->value()));
 }
 
 }  // namespace quillon

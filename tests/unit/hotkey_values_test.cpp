@@ -38,6 +38,7 @@ TEST(HotKeyLabel, NamesModifierAndTheCharacterOfTheKeyCode) {
         {{0xDC, MOD_CONTROL}, QStringLiteral("(Strg+Ü)")},
         {{0x41, MOD_CONTROL + MOD_SHIFT}, QStringLiteral("(Strg+Umschalt+A)")},
         {{0x41, MOD_CONTROL + MOD_ALT}, QStringLiteral("(Strg+Alt+A)")},
+        {{0x41, MOD_CONTROL + MOD_ALT + MOD_SHIFT}, QStringLiteral("(Strg+Umschalt+Alt+A)")},
         {{0x41, 0}, QStringLiteral("(A)")},
         {{0, MOD_CONTROL}, QString()},
     };

@@ -45,12 +45,6 @@ TEST_F(HotKeyRegistration, ConfiguredKeyTOrEKeepsTheMainWindowsHotkeyAndThePicke
     for (const Case& c : {Case{0x54, false, true}, Case{0x45, true, false}, Case{0x4B, true, true}}) {
         SCOPED_TRACE(c.vKey);
         startWithHotKey(c.vKey);
-        // The picker reserves its two combinations while it is created.
-        if (registrationsOf(Form4).empty()) {
-            quint16 pickerHotKey = 0;
-            registerPickerHotKeys(Form4, pickerHotKey);
-            EXPECT_EQ(pickerHotKey, desktop().GlobalAddAtomW(QStringLiteral("hotkey2")));
-        }
 
         const auto main = registrationsOf(Form1);
         ASSERT_EQ(main.size(), 1u);
@@ -63,6 +57,7 @@ TEST_F(HotKeyRegistration, ConfiguredKeyTOrEKeepsTheMainWindowsHotkeyAndThePicke
         EXPECT_EQ(picker[0].succeeded, c.pickerGetsT);
         EXPECT_EQ(picker[1].key, 0x45u);
         EXPECT_EQ(picker[1].succeeded, c.pickerGetsE);
+        EXPECT_EQ(Form4->FHotKey, desktop().GlobalAddAtomW(QStringLiteral("hotkey2")));
         // The configured key still reaches the main window.
         EXPECT_TRUE(fake->pressHotKey(MOD_CONTROL, c.vKey));
         destroyWindows();

@@ -17,6 +17,7 @@ public:
     std::uint32_t activeWindow();
     // _NET_WM_NAME, else WM_NAME; at most 254 UTF-16 code units.
     QString title(std::uint32_t window);
+    bool exists(std::uint32_t window) { return window != 0 && exists(window, nullptr); }
     // Asks the window manager to bring the window to the front (as a pager would).
     void requestActivation(std::uint32_t window);
     // Gives the window the input focus and waits, a few hundred ms at most, until it is the

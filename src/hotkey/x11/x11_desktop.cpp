@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "hotkey/atom_table.h"
+#include "hotkey/shell_execute.h"
 #include "hotkey/x11/hotkey_grabs.h"
 #include "hotkey/x11/keymap.h"
 #include "hotkey/x11/typist.h"
@@ -166,6 +167,10 @@ WindowHandle X11Desktop::GetForegroundWindow() {
     return impl_->windows->activeWindow();
 }
 
+bool X11Desktop::IsWindow(WindowHandle window) {
+    return impl_->windows->exists(static_cast<std::uint32_t>(window));
+}
+
 void X11Desktop::SetForegroundWindow(WindowHandle window) {
     impl_->windows->requestActivation(static_cast<std::uint32_t>(window));
 }
@@ -212,8 +217,7 @@ void X11Desktop::typeCharacterWithoutKey(char32_t c) {
     impl_->typist->character(impl_->currentKeymap(), c);
 }
 
-// The tray icon and starting programs are no part of the key and window layer: they come with
-// the tray and the updater, and do nothing until then.
+// The tray icon comes with the tray's own change; until then there is none.
 bool X11Desktop::Shell_NotifyIconW(quint32, const NotifyIconData&) {
     return false;
 }
@@ -222,8 +226,9 @@ QPoint X11Desktop::GetCursorPos() {
     return QCursor::pos();
 }
 
-int X11Desktop::ShellExecuteW(QWidget*, const QString&, const QString&, const QString&, const QString&, int) {
-    return 2;
+int X11Desktop::ShellExecuteW(QWidget*, const QString& verb, const QString& file, const QString& parameters,
+                              const QString& directory, int) {
+    return shellExecute(verb, file, parameters, directory);
 }
 
 WindowHandle X11Desktop::handleOf(QWidget* window) {

@@ -18,6 +18,7 @@ public:
     bool RegisterHotKey(QWidget* window, quint16 id, quint32 modifiers, quint32 virtualKey) override;
     quint16 GlobalAddAtomW(const QString& name) override;
     WindowHandle GetForegroundWindow() override;
+    bool IsWindow(WindowHandle window) override;
     void SetForegroundWindow(WindowHandle window) override;
     void SetActiveWindow(WindowHandle window) override;
     QString GetWindowTextW(WindowHandle window) override;
