@@ -1,0 +1,145 @@
+// Types a 10,000-character German text into xterm on a "de" keyboard three ways, in one run:
+// a bare XTest loop that sends exactly the key events of the text and nothing else (the limit),
+// `xdotool type --delay 0`, and Quillon's TypeText. Prints each time until the last byte arrived
+// and whether the bytes arrived exactly. Goal: exact, and Quillon at most 1.25 x the bare loop.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QThread>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "hotkey/type_text.h"
+#include "hotkey/x11/keymap.h"
+#include "hotkey/x11/x11_desktop.h"
+#include "session/x_session.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+#include <xkbcommon/xkbcommon-x11.h>
+
+using namespace quillon;
+using quillon::testing::XSession;
+
+namespace {
+
+QString germanText(int length) {
+    const QString paragraph = QStringLiteral(
+        "Sehr geehrte Frau Müller, für Ihre Anfrage vom 12. März danken wir Ihnen herzlich. "
+        "Die Größe der Lieferung beträgt 3 Kartons mit je 25 Stück; der Preis liegt bei 149,90 € "
+        "zuzüglich Versand. „Schöne Grüße“ – so schließen wir übliche Briefe. Öffnungszeiten: "
+        "Mo.–Fr. 8–17 Uhr, Sa. nach Absprache. Äpfel, Öl & Übergrößen: 100% gut!\r");
+    QString text;
+    while (text.size() < length)
+        text += paragraph;
+    text.truncate(length - 1);
+    return text + QLatin1Char('\r');
+}
+
+struct Result {
+    double seconds;
+    bool exact;
+};
+
+// Starts a fresh xterm, runs `type` and waits for the last byte.
+Result measure(XSession& session, int run, const QByteArray& expected, const std::function<void(std::uint32_t)>& type) {
+    const QString file = QStringLiteral("/tmp/quillon-bench-%1-%2.out").arg(QCoreApplication::applicationPid()).arg(run);
+    const std::uint32_t xterm = session.startXterm(QStringLiteral("Bench"), file);
+    QElapsedTimer timer;
+    timer.start();
+    type(xterm);
+    QByteArray got;
+    while (timer.elapsed() < 120000) {
+        got = quillon::testing::fileContent(file);
+        if (got.size() >= expected.size())
+            break;
+        QThread::usleep(500);
+    }
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    QFile::remove(file);
+    QFile::remove(file + QStringLiteral(".window"));
+    return {seconds, got == expected};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    XSession session;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    session.setLayout(QStringLiteral("de"));
+    installDesktop(std::make_unique<X11Desktop>());
+
+    const QString text = germanText(10000);
+    const QByteArray expected = text.toUtf8();
+    auto* connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+
+    // The bare loop: the events TypeText sends for the text (AltGr characters through the
+    // level-3 key), looked up beforehand, then sent back to back.
+    const auto keymap = x11::Keymap::load(connection, xkb_x11_get_core_keyboard_device_id(connection), {});
+    std::vector<std::pair<std::uint8_t, bool>> events;
+    for (const QChar c : text) {
+        const auto place = keymap->find(c.unicode());
+        if (!place) {
+            std::fprintf(stderr, "no key for U+%04X on de\n", c.unicode());
+            return 1;
+        }
+        std::vector<std::uint8_t> shifts;
+        if (place->shiftBits & 1)
+            shifts.push_back(keymap->keycodeOf(0x10));
+        if ((place->shiftBits & 6) == 6)
+            shifts.push_back(keymap->level3Keycode());
+        for (auto s : shifts)
+            events.emplace_back(s, false);
+        events.emplace_back(place->keycode, false);
+        events.emplace_back(place->keycode, true);
+        for (auto it = shifts.rbegin(); it != shifts.rend(); ++it)
+            events.emplace_back(*it, true);
+    }
+
+    const auto activate = [](std::uint32_t window) {
+        desktop().SetForegroundWindow(window);
+        desktop().SetActiveWindow(window);
+    };
+    const auto bareLoop = [&](std::uint32_t window) {
+        activate(window);
+        for (const auto& [keycode, up] : events)
+            xcb_test_fake_input(connection, up ? XCB_KEY_RELEASE : XCB_KEY_PRESS, keycode, XCB_CURRENT_TIME, XCB_NONE,
+                                0, 0, 0);
+        xcb_flush(connection);
+    };
+    // The bare loop runs first and last, so a machine that gets busier or calmer during the run
+    // does not favour either side; the limit is the mean of the two.
+    const Result bareFirst = measure(session, 1, expected, bareLoop);
+    QString withNewlines = text;
+    withNewlines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const Result xdotool = measure(session, 2, expected, [&](std::uint32_t window) {
+        activate(window);
+        session.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("0"), withNewlines});
+    });
+    const Result quillon = measure(session, 3, expected, [&](std::uint32_t window) {
+        activate(window);
+        TypeText(text);
+    });
+
+    const Result bareLast = measure(session, 4, expected, bareLoop);
+    const Result bare{(bareFirst.seconds + bareLast.seconds) / 2, bareFirst.exact && bareLast.exact};
+
+    std::printf("typing %lld characters into xterm on de (time to the last byte)\n",
+                static_cast<long long>(text.size()));
+    const auto row = [&](const char* name, const Result& r) {
+        std::printf("  %-28s %8.3f s  %5.2f x bare  %s\n", name, r.seconds, r.seconds / bare.seconds,
+                    r.exact ? "exact" : "NOT EXACT");
+    };
+    row("bare XTest loop, first", bareFirst);
+    row("bare XTest loop, last", bareLast);
+    row("bare XTest loop (limit)", bare);
+    row("xdotool type --delay 0", xdotool);
+    row("Quillon TypeText", quillon);
+    const bool met = quillon.exact && quillon.seconds <= 1.25 * bare.seconds;
+    std::printf("goal (exact, at most 1.25 x bare): %s\n", met ? "met" : "NOT met");
+    installDesktop(nullptr);
+    return met ? 0 : 1;
+}
