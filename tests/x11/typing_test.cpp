@@ -84,5 +84,23 @@ TEST_F(Typing, EveryPrintableWindows1252CharacterArrivesExactlyOnUsAndDeWithCaps
         session().xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock")});
 }
 
+TEST_F(Typing, ShiftStillHeldByTheUserIsWaitedForThenLetGoSoNoCharacterTurnsIntoAShortcut) {
+    const QString out = path(QStringLiteral("out"));
+    const auto xterm = session().startXterm(QStringLiteral("Ziel"), out);
+    // The user holds Shift and Ctrl and does not let go within the wait.
+    session().xdotool({QStringLiteral("keydown"), QStringLiteral("shift"), QStringLiteral("ctrl")});
+    EXPECT_EQ(typeInto(xterm, out, QStringLiteral("ab1\r"), "ab1\r"), "ab1\r");
+}
+
+TEST_F(Typing, TheKeymapIsGivenBackWhenTheProgramEndsBeforeTheTimer) {
+    const QString out = path(QStringLiteral("out"));
+    const auto xterm = session().startXterm(QStringLiteral("Ziel"), out);
+    const QByteArray keymapBefore = session().keymapDump();
+    EXPECT_EQ(typeInto(xterm, out, QStringLiteral("ä€"), "ä€"), "ä€");
+    EXPECT_NE(session().keymapDump(), keymapBefore);
+    installDesktop(nullptr);
+    EXPECT_EQ(session().keymapDump(), keymapBefore);
+}
+
 }  // namespace
 }  // namespace quillon::testing
