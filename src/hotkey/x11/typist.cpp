@@ -26,9 +26,11 @@ namespace {
 // The target reads the keymap only when it handles each event: a spare key code gets a new
 // symbol at most this often, and keeps it until the target is surely done with it.
 constexpr int kRemapPauseMs = 10;
-// A borrowed code that was pressed lately may still wait in the target's queue.
-constexpr std::chrono::milliseconds kReuseAfter(200);
-constexpr int kRestoreAfterMs = 1000;
+// A borrowed code that was pressed lately may still wait in the target's queue, and the target
+// looks its symbol up only when it gets there: a code keeps its symbol this long after its last
+// press, before it gets another one or its empty row back.
+constexpr std::chrono::milliseconds kReuseAfter(1000);
+constexpr int kRestoreAfterMs = static_cast<int>(kReuseAfter.count());
 // How long typing waits for the user to let go of Shift, Ctrl or Alt.
 constexpr int kHeldKeysTimeoutMs = 1000;
 constexpr int kPollMs = 10;
