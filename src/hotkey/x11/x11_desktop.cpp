@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "hotkey/atom_table.h"
+#include "hotkey/qt_tray_icon.h"
 #include "hotkey/shell_execute.h"
 #include "hotkey/x11/hotkey_grabs.h"
 #include "hotkey/x11/keymap.h"
@@ -217,9 +218,9 @@ void X11Desktop::typeCharacterWithoutKey(char32_t c) {
     impl_->typist->character(impl_->currentKeymap(), c);
 }
 
-// The tray icon comes with the tray's own change; until then there is none.
-bool X11Desktop::Shell_NotifyIconW(quint32, const NotifyIconData&) {
-    return false;
+// X11 has no notification area of its own kind: Qt's tray icon speaks to whichever host runs.
+bool X11Desktop::Shell_NotifyIconW(quint32 message, const NotifyIconData& data) {
+    return notifyQtTrayIcon(message, data);
 }
 
 QPoint X11Desktop::GetCursorPos() {
