@@ -2,10 +2,8 @@
 
 #include <QShowEvent>
 
-#include "data/code_page.h"
 #include "data/options_file.h"
 #include "data/options_record.h"
-#include "hotkey/desktop_services.h"
 #include "hotkey/hotkey_values.h"
 #include "shell/help_context.h"
 #include "shell/unit1.h"
