@@ -1,0 +1,236 @@
+# Shared by the end-to-end tests (sourced, not run): a virtual display with a window manager,
+# xterms running `cat > FILE` as target programs, the real Quillon in a folder of its own, and
+# xdotool as the user. Every wait is on a condition, polled every 15 ms up to a bound.
+#
+#   e2e_begin PATH_OF_QUILLON   work folder, display, openbox, US layout; cleanup on exit
+#   start_xterm NAME TITLE [+X+Y [COLSxROWS]]
+#                               an xterm writing what it receives to "$WORK/NAME.out"; its window
+#                               id lands in ${NAME_win}
+#   make_app_folder DIR         Quillon, Ctrl+K settings, help and style file, empty Mustertexte
+#   start_quillon DIR           runs DIR/quillon and waits for its main window
+
+set -euo pipefail
+
+POLL_SECONDS=0.015
+WAIT_BOUND_SECONDS=${E2E_WAIT_BOUND_SECONDS:-10}
+XTERM_OPTIONS=(-fa 'DejaVu Sans Mono' -fs 10 -xrm 'XTerm*allowTitleOps: false')
+MAIN_CAPTION='    Quillon  1.12   (Strg+K)'
+
+E2E_PIDS=()
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+note() {
+  echo "-- $*"
+}
+
+# wait_for "what we wait for" COMMAND...: runs COMMAND until it succeeds, at most the bound.
+wait_for() {
+  local what=$1
+  shift
+  local deadline=$((SECONDS + WAIT_BOUND_SECONDS))
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || fail "gave up waiting ${WAIT_BOUND_SECONDS}s for: $what"
+    sleep "$POLL_SECONDS"
+  done
+}
+
+e2e_cleanup() {
+  local status=$?
+  local i
+  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+    kill "${E2E_PIDS[i]}" 2>/dev/null || true
+  done
+  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+    wait "${E2E_PIDS[i]}" 2>/dev/null || true
+  done
+  if ((status != 0)) && [ -n "${WORK:-}" ]; then
+    echo "-- logs in $WORK:" >&2
+    tail -n 20 "$WORK"/*.log >&2 2>/dev/null || true
+    return
+  fi
+  [ -n "${WORK:-}" ] && rm -rf "$WORK"
+}
+
+e2e_begin() {
+  QUILLON=$(readlink -f "${1:?path of the built quillon}")
+  [ -x "$QUILLON" ] || fail "no program at $1"
+  WORK=$(mktemp -d "${TMPDIR:-/tmp}/quillon-e2e.XXXXXX")
+  trap e2e_cleanup EXIT
+  export LC_ALL=C.UTF-8
+  unset WAYLAND_DISPLAY
+  start_display
+}
+
+display_number_written() {
+  [[ $(cat "$WORK/display" 2>/dev/null) =~ ^[0-9]+$ ]]
+}
+
+# Without -noreset the server drops the keyboard layout whenever its last client leaves.
+start_display() {
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  E2E_PIDS+=($!)
+  wait_for "Xvfb to name its display" display_number_written
+  export DISPLAY=":$(cat "$WORK/display")"
+  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+  E2E_PIDS+=($!)
+  wait_for "openbox to manage the screen" window_manager_running
+  setxkbmap us
+}
+
+window_manager_running() {
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
+}
+
+# The one viewable window whose title is exactly $1.
+window_named() {
+  local pattern
+  pattern=$(printf '%s' "$1" | sed 's/[][\.*^$+?(){}|]/\\&/g')
+  xdotool search --onlyvisible --name "^${pattern}\$" | head -n 1
+}
+
+active_window() {
+  xdotool getactivewindow 2>/dev/null
+}
+
+is_active() {
+  [ "$(active_window)" = "$1" ]
+}
+
+file_exists() {
+  [ -e "$1" ]
+}
+
+start_xterm() {
+  local name=$1 title=$2 place=${3:-+20+20} size=${4:-80x12}
+  xterm "${XTERM_OPTIONS[@]}" -geometry "$size$place" -T "$title" \
+    -e sh -c 'exec cat > "$0"' "$WORK/$name.out" 2>"$WORK/$name.log" &
+  E2E_PIDS+=($!)
+  declare -g "${name}_pid=$!"
+  wait_for "xterm $name to start cat" file_exists "$WORK/$name.out"
+  wait_for "xterm $name to be mapped" window_named "$title"
+  local window
+  window=$(window_named "$title")
+  [ -n "$window" ] || fail "xterm $name has no window"
+  declare -g "${name}_win=$window"
+  activate "$window"
+}
+
+# Brings a window to the front and waits until it is active.
+activate() {
+  xdotool windowactivate "$1" 2>/dev/null || true
+  wait_for "window $1 to become active" is_active "$1"
+}
+
+# Writes the bytes of a little-endian number of $2 bytes at offset $3 into file $4.
+put_le() {
+  local value=$1 size=$2 offset=$3 file=$4 i bytes=''
+  for ((i = 0; i < size; i++)); do
+    bytes+=$(printf '\\x%02x' $(((value >> (8 * i)) & 0xFF)))
+  done
+  printf "$bytes" | dd of="$file" bs=1 seek="$offset" conv=notrunc status=none
+}
+
+# A folder holding a copy of Quillon with the hotkey Ctrl+K stored in its settings.
+make_app_folder() {
+  local dir=$1
+  mkdir -p "$dir/Mustertexte"
+  cp "$QUILLON" "$dir/quillon"
+  head -c 297 /dev/zero >"$dir/Quillon.kfg"
+  put_le $((0x4B)) 4 20 "$dir/Quillon.kfg"  # HotKeyValue: the main window's hotkey id
+  put_le $((0x4B)) 2 295 "$dir/Quillon.kfg" # VKey: K
+  put_le 8 1 40 "$dir/Quillon.kfg"          # HotKeyText: length, then the label
+  printf '(Strg+K)' | dd of="$dir/Quillon.kfg" bs=1 seek=41 conv=notrunc status=none
+  printf 'ITSF' >"$dir/Quillon-Hilfe.chm"
+  printf 'Emerald Light Slate' >"$dir/Styledat.txt"
+}
+
+start_quillon() {
+  local dir=$1
+  (cd / && exec "$dir/quillon") >"$WORK/quillon.log" 2>&1 &
+  QUILLON_PID=$!
+  E2E_PIDS+=($QUILLON_PID)
+  wait_for "Quillon's main window" window_named "$MAIN_CAPTION"
+  MAIN_win=$(window_named "$MAIN_CAPTION")
+}
+
+stop_quillon() {
+  kill "$QUILLON_PID" 2>/dev/null || true
+  wait "$QUILLON_PID" 2>/dev/null || true
+}
+
+# --- the picker ---
+
+PICKER_ENTRY_HEIGHT=15
+PICKER_LIST_TOP=2  # the list's frame
+
+picker_shown_as() {
+  [ "$(window_named "$1")" != "" ]
+}
+
+picker_hidden() {
+  xwininfo -id "$PICKER_win" | grep -q 'IsUnMapped'
+}
+
+# The user presses Ctrl+K in the active window; waits for the picker captioned $1.
+press_hotkey_expect_picker() {
+  xdotool key ctrl+k
+  wait_for "the picker captioned '$1'" picker_shown_as "$1"
+  PICKER_win=$(window_named "$1")
+}
+
+# Clicks entry $1 (0 = first) of the picker's list.
+click_entry() {
+  local y=$((PICKER_LIST_TOP + PICKER_ENTRY_HEIGHT * $1 + PICKER_ENTRY_HEIGHT / 2))
+  xdotool mousemove --window "$PICKER_win" 80 "$y" click 1
+}
+
+# "Beenden": hides the picker. Quillon handles events in order, so once the picker is hidden,
+# everything the user did before has been handled, typing included.
+click_beenden_and_wait() {
+  xdotool mousemove --window "$PICKER_win" $((152 + 37)) $((355 + 8 + 15)) click 1
+  wait_for "the picker to be hidden" picker_hidden
+}
+
+# --- what arrived ---
+
+file_is() {
+  [ "$(od -An -tx1 -v "$1")" = "$(printf '%s' "$2" | od -An -tx1 -v)" ]
+}
+
+# Waits until target NAME's file holds exactly the text $2 (backslash escapes such as \n
+# allowed); $3 bounds the wait in seconds.
+expect_received() {
+  local text
+  text=$(printf '%b' "$2"; printf x)
+  expect_received_text "$1" "${text%x}" "${3:-$WAIT_BOUND_SECONDS}"
+}
+
+# The same for a text taken literally.
+expect_received_text() {
+  local file="$WORK/$1.out" expected=$2
+  if ! (WAIT_BOUND_SECONDS=${3:-$WAIT_BOUND_SECONDS} wait_for "$1 to receive the text" file_is "$file" "$expected"); then
+    echo "expected:" >&2
+    printf '%s' "$expected" | od -c >&2
+    echo "received:" >&2
+    od -c "$file" >&2
+    fail "$1 did not receive exactly the expected bytes"
+  fi
+}
+
+# Types a marker line into xterm NAME with xdotool and waits for it: whatever Quillon
+# typed there before has arrived by then.
+settle_with_marker() {
+  local name=$1 window_var="${1}_win"
+  activate "${!window_var}"
+  xdotool type --delay 0 'MARKE'
+  xdotool key Return
+  wait_for "the marker in $name" marker_arrived "$WORK/$name.out"
+}
+
+marker_arrived() {
+  tail -c 6 "$1" | grep -q '^MARKE$'
+}

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The snippet goes to the window that was in front at the hotkey, or nowhere: not to a window
+# activated in between, not to whatever has the focus after the target closed, and the hotkey
+# does nothing while Quillon's own main window is in front.
+source "$(dirname "$0")/lib.sh"
+e2e_begin "$1"
+
+APP=$WORK/app
+make_app_folder "$APP"
+printf 'Erster Text\r\n' >"$APP/Mustertexte/a.txt"
+printf 'Zweiter Text\r\n' >"$APP/Mustertexte/b.txt"
+start_quillon "$APP"
+start_xterm ziel 'Ziel' +20+20
+start_xterm koeder 'Koeder' +700+20
+
+note "a decoy activated between the hotkey and the click gets nothing"
+activate "$ziel_win"
+press_hotkey_expect_picker 'Texte erstellen in Ziel'
+activate "$koeder_win"
+click_entry 0
+expect_received ziel 'Erster Text\n'
+settle_with_marker koeder
+expect_received koeder 'MARKE\n' 1
+
+note "the hotkey while the main window is in front changes nothing"
+activate "$MAIN_win"
+xdotool key ctrl+k
+click_beenden_and_wait
+[ "$(xdotool getwindowname "$PICKER_win")" = 'Texte erstellen in Ziel' ] ||
+  fail "the picker was renamed to '$(xdotool getwindowname "$PICKER_win")'"
+settle_with_marker ziel
+expect_received ziel 'Erster Text\nMARKE\n' 1
+
+note "a target closed before the selection: nothing is typed anywhere"
+start_xterm weg 'Weg' +20+420
+press_hotkey_expect_picker 'Texte erstellen in Weg'
+kill "$weg_pid"
+wait_for "the closed xterm's window to go" sh -c "! xwininfo -id $weg_win"
+click_entry 1
+click_beenden_and_wait
+settle_with_marker koeder
+expect_received koeder 'MARKE\nMARKE\n' 1
+settle_with_marker ziel
+expect_received ziel 'Erster Text\nMARKE\nMARKE\n' 1
+note "passed"

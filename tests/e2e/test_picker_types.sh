@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The main road: the hotkey in an xterm opens the picker named after it, and every selection
+# (click, click on the selected entry, arrow key) types its snippet into that xterm.
+source "$(dirname "$0")/lib.sh"
+e2e_begin "$1"
+
+APP=$WORK/app
+make_app_folder "$APP"
+# The locale's code set is UTF-8, so are the snippet files.
+printf 'Sehr geehrte Damen und Herren,\r\n\r\nvielen Dank.\r\n' >"$APP/Mustertexte/Anrede.txt"
+printf 'Mit freundlichen Gruessen' >"$APP/Mustertexte/gruss.TXT"
+printf 'Grüße aus Köln: ä ö ü Ä Ö Ü ß € „Zitat“\r\n' >"$APP/Mustertexte/Umlaute.txt"
+start_quillon "$APP"
+start_xterm ziel 'Ziel' +20+20
+
+note "hotkey in xterm: the picker names it; a click types the snippet, each line ended by Return"
+activate "$ziel_win"
+press_hotkey_expect_picker 'Texte erstellen in Ziel'
+click_entry 0
+expected='Sehr geehrte Damen und Herren,\n\nvielen Dank.\n'
+expect_received ziel "$expected"
+
+note "a second selection and a click on the selected entry type into the same xterm"
+click_entry 1
+expected+='Mit freundlichen Gruessen\n'
+expect_received ziel "$expected"
+click_entry 1
+expected+='Mit freundlichen Gruessen\n'
+expect_received ziel "$expected"
+
+note "an arrow key in the list types the newly selected German snippet exactly, on a US layout"
+activate "$PICKER_win"
+xdotool key Down
+expected+='Grüße aus Köln: ä ö ü Ä Ö Ü ß € „Zitat“\n'
+expect_received ziel "$expected"
+[ "$(setxkbmap -query | awk '/^layout/ {print $2}')" = us ] || fail "the layout changed"
+
+note "a title of 300 characters is cut to 254 in the caption"
+long_title=$(printf 'T%.0s' {1..250})ENDE$(printf 'x%.0s' {1..46})
+start_xterm lang "$long_title" +700+20
+press_hotkey_expect_picker "Texte erstellen in ${long_title:0:254}"
+click_entry 1
+expect_received lang 'Mit freundlichen Gruessen\n'
+expect_received ziel "$expected" 1
+note "passed"
