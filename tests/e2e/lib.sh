@@ -171,8 +171,9 @@ picker_shown_as() {
   [ "$(window_named "$1")" != "" ]
 }
 
+# Closing a window ends its X window (Qt 6): the next show makes a new one.
 picker_hidden() {
-  xwininfo -id "$PICKER_win" | grep -q 'IsUnMapped'
+  ! xwininfo -id "$PICKER_win" 2>/dev/null | grep -q 'IsViewable'
 }
 
 # The user presses Ctrl+K in the active window; waits for the picker captioned $1.

@@ -23,13 +23,19 @@ settle_with_marker koeder
 expect_received koeder 'MARKE\n' 1
 
 note "the hotkey while the main window is in front changes nothing"
+# Every caption the picker gets from now on, the current one first.
+xprop -spy -id "$PICKER_win" _NET_WM_NAME >"$WORK/captions" 2>&1 &
+E2E_PIDS+=($!)
+wait_for "the caption watch to start" grep -q 'in Ziel' "$WORK/captions"
 activate "$MAIN_win"
 xdotool key ctrl+k
-click_beenden_and_wait
-[ "$(xdotool getwindowname "$PICKER_win")" = 'Texte erstellen in Ziel' ] ||
-  fail "the picker was renamed to '$(xdotool getwindowname "$PICKER_win")'"
-settle_with_marker ziel
-expect_received ziel 'Erster Text\nMARKE\n' 1
+activate "$koeder_win"
+press_hotkey_expect_picker 'Texte erstellen in Koeder' # handled after the press before it
+wait_for "the caption watch to see Koeder" grep -q 'in Koeder' "$WORK/captions"
+[ "$(wc -l <"$WORK/captions")" -eq 2 ] || fail "the picker was renamed in between: $(cat "$WORK/captions")"
+click_entry 1
+expect_received koeder 'MARKE\nZweiter Text\n'
+expect_received ziel 'Erster Text\n' 1
 
 note "a target closed before the selection: nothing is typed anywhere"
 start_xterm weg 'Weg' +20+420
@@ -39,7 +45,7 @@ wait_for "the closed xterm's window to go" sh -c "! xwininfo -id $weg_win"
 click_entry 1
 click_beenden_and_wait
 settle_with_marker koeder
-expect_received koeder 'MARKE\nMARKE\n' 1
+expect_received koeder 'MARKE\nZweiter Text\nMARKE\n' 1
 settle_with_marker ziel
-expect_received ziel 'Erster Text\nMARKE\nMARKE\n' 1
+expect_received ziel 'Erster Text\nMARKE\n' 1
 note "passed"
