@@ -189,6 +189,15 @@ click_entry() {
   xdotool mousemove --window "$PICKER_win" 80 "$y" click 1
 }
 
+# The same click sent to the picker only (not through the server's pointer): the window manager
+# does not see it, so the focus stays where it was, as with a window manager whose focus
+# follows the mouse.
+click_entry_keeping_focus() {
+  local y=$((PICKER_LIST_TOP + PICKER_ENTRY_HEIGHT * $1 + PICKER_ENTRY_HEIGHT / 2))
+  xdotool mousemove --window "$PICKER_win" 80 "$y"
+  xdotool click --window "$PICKER_win" 1
+}
+
 # "Beenden": hides the picker. Quillon handles events in order, so once the picker is hidden,
 # everything the user did before has been handled, typing included.
 click_beenden_and_wait() {

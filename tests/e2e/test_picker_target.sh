@@ -37,12 +37,13 @@ click_entry 1
 expect_received koeder 'MARKE\nZweiter Text\n'
 expect_received ziel 'Erster Text\n' 1
 
-note "a target closed before the selection: nothing is typed anywhere"
+note "a target closed before the selection: nothing is typed, not into the window in front now"
 start_xterm weg 'Weg' +20+420
 press_hotkey_expect_picker 'Texte erstellen in Weg'
 kill "$weg_pid"
 wait_for "the closed xterm's window to go" sh -c "! xwininfo -id $weg_win"
-click_entry 1
+activate "$koeder_win"
+click_entry_keeping_focus 1
 click_beenden_and_wait
 settle_with_marker koeder
 expect_received koeder 'MARKE\nZweiter Text\nMARKE\n' 1
