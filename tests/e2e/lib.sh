@@ -189,20 +189,17 @@ click_entry() {
   xdotool mousemove --window "$PICKER_win" 80 "$y" click 1
 }
 
-# The same click sent to the picker only (not through the server's pointer): the window manager
-# does not see it, so the focus stays where it was, as with a window manager whose focus
-# follows the mouse.
-click_entry_keeping_focus() {
-  local y=$((PICKER_LIST_TOP + PICKER_ENTRY_HEIGHT * $1 + PICKER_ENTRY_HEIGHT / 2))
-  xdotool mousemove --window "$PICKER_win" 80 "$y"
-  xdotool click --window "$PICKER_win" 1
-}
-
 # "Beenden": hides the picker. Quillon handles events in order, so once the picker is hidden,
 # everything the user did before has been handled, typing included.
 click_beenden_and_wait() {
   xdotool mousemove --window "$PICKER_win" $((152 + 37)) $((355 + 8 + 15)) click 1
   wait_for "the picker to be hidden" picker_hidden
+}
+
+# The colour in the middle of entry $1 of the picker's list as the screen shows it.
+entry_colour() {
+  local y=$((PICKER_LIST_TOP + PICKER_ENTRY_HEIGHT * $1 + PICKER_ENTRY_HEIGHT / 2))
+  import -window "$PICKER_win" png:- | convert png:- -crop "1x1+200+$y" -format '%[hex:p{0,0}]' info:
 }
 
 # --- what arrived ---

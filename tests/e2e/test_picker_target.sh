@@ -9,6 +9,8 @@ APP=$WORK/app
 make_app_folder "$APP"
 printf 'Erster Text\r\n' >"$APP/Mustertexte/a.txt"
 printf 'Zweiter Text\r\n' >"$APP/Mustertexte/b.txt"
+# Typed into the picker itself, this "a" would move its selection to a.txt.
+printf 'a\r\n' >"$APP/Mustertexte/c.txt"
 start_quillon "$APP"
 start_xterm ziel 'Ziel' +20+20
 start_xterm koeder 'Koeder' +700+20
@@ -37,16 +39,19 @@ click_entry 1
 expect_received koeder 'MARKE\nZweiter Text\n'
 expect_received ziel 'Erster Text\n' 1
 
-note "a target closed before the selection: nothing is typed, not into the window in front now"
+note "a target closed before the selection: nothing is typed, not into the picker either"
 start_xterm weg 'Weg' +20+420
 press_hotkey_expect_picker 'Texte erstellen in Weg'
 kill "$weg_pid"
 wait_for "the closed xterm's window to go" sh -c "! xwininfo -id $weg_win"
 activate "$koeder_win"
-click_entry_keeping_focus 1
+click_entry 2
 click_beenden_and_wait
 settle_with_marker koeder
 expect_received koeder 'MARKE\nZweiter Text\nMARKE\n' 1
 settle_with_marker ziel
 expect_received ziel 'Erster Text\nMARKE\n' 1
+press_hotkey_expect_picker 'Texte erstellen in Ziel'
+[ "$(entry_colour 0)" = "$(entry_colour 1)" ] && [ "$(entry_colour 2)" != "$(entry_colour 1)" ] ||
+  fail "the picker's selection moved away from c.txt: keys were typed into it"
 note "passed"
