@@ -11,6 +11,10 @@ printf 'Sehr geehrte Damen und Herren,\r\n\r\nvielen Dank.\r\n' >"$APP/Mustertex
 printf 'Mit freundlichen Gruessen' >"$APP/Mustertexte/gruss.TXT"
 printf 'Grüße aus Köln: ä ö ü Ä Ö Ü ß € „Zitat“\r\n' >"$APP/Mustertexte/Umlaute.txt"
 start_quillon "$APP"
+# Both targets start now: the first X client started after keys were put on spare key codes
+# takes seconds to start.
+long_title=$(printf 'T%.0s' {1..250})ENDE$(printf 'x%.0s' {1..46})
+start_xterm lang "$long_title" +700+20
 start_xterm ziel 'Ziel' +20+20
 
 note "hotkey in xterm: the picker names it; a click types the snippet, each line ended by Return"
@@ -36,8 +40,7 @@ expect_received ziel "$expected"
 [ "$(setxkbmap -query | awk '/^layout/ {print $2}')" = us ] || fail "the layout changed"
 
 note "a title of 300 characters is cut to 254 in the caption"
-long_title=$(printf 'T%.0s' {1..250})ENDE$(printf 'x%.0s' {1..46})
-start_xterm lang "$long_title" +700+20
+activate "$lang_win"
 press_hotkey_expect_picker "Texte erstellen in ${long_title:0:254}"
 click_entry 1
 expect_received lang 'Mit freundlichen Gruessen\n'
