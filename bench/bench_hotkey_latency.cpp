@@ -1,7 +1,9 @@
 // From the hotkey press to the picker being mapped, measured like a user sees it: a real
 // Ctrl+K (XTest) while a target window is active, until the X server reports the picker mapped.
-// Needs a running Quillon with the hotkey Ctrl+K and a target window; bench/hotkey_latency.sh
-// sets that up and passes PICKER_WINDOW and TARGET_WINDOW. Goal: median 50 ms or less.
+// Each press comes after the picker was closed, as a user meets it; closing ends the picker's X
+// window, so each show maps a new one. Needs a running Quillon with the hotkey Ctrl+K and a
+// target window: bench/hotkey_latency.sh sets that up and passes TARGET_WINDOW.
+// Goal: median 50 ms or less.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,12 +36,12 @@ public:
     }
     explicit operator bool() const { return display_ != nullptr; }
 
-    // Waits for an event of `type` on `window`; false when the bound passes first.
-    bool waitFor(Window window, int type) {
+    // Waits for a window to be mapped on the screen; false when the bound passes first.
+    bool waitForMap() {
         const auto deadline = Clock::now() + kBound;
         for (;;) {
             XEvent event;
-            if (XCheckTypedWindowEvent(display_, window, type, &event))
+            if (XCheckTypedWindowEvent(display_, DefaultRootWindow(display_), MapNotify, &event))
                 return true;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0)
@@ -49,7 +52,8 @@ public:
         }
     }
 
-    void watch(Window window, long mask) { XSelectInput(display_, window, mask); }
+    // Every top-level window (the window manager's frames) that is mapped from now on.
+    void watchMaps() { XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask); }
 
     // Forgets the events that came so far.
     void drain() {
@@ -106,9 +110,19 @@ public:
         XFlush(display_);
     }
 
-    bool isMapped(Window window) {
-        XWindowAttributes attributes;
-        return XGetWindowAttributes(display_, window, &attributes) && attributes.map_state != IsUnmapped;
+    // The picker's window while it is on the screen, else 0.
+    Window shownPicker() { return findPicker(DefaultRootWindow(display_), 0); }
+
+    // Waits until `condition` holds, polling; false when the bound passes first.
+    template <typename Condition>
+    bool waitUntil(Condition condition) {
+        const auto deadline = Clock::now() + kBound;
+        while (!condition()) {
+            if (Clock::now() > deadline)
+                return false;
+            poll(nullptr, 0, 5);
+        }
+        return true;
     }
 
     void pressCtrlK() {
@@ -122,22 +136,57 @@ public:
     }
 
 private:
+    Window findPicker(Window window, int depth) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display_, window, &attributes) ||
+            (depth > 0 && attributes.map_state != IsViewable))
+            return 0;
+        if (depth > 0 && title(window).rfind("Texte erstellen", 0) == 0)
+            return window;
+        Window root, parent;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+        if (depth < 3 && XQueryTree(display_, window, &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count && !found; ++i)
+                found = findPicker(children[i], depth + 1);
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    std::string title(Window window) {
+        const Atom property = XInternAtom(display_, "_NET_WM_NAME", False);
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        std::string result;
+        if (XGetWindowProperty(display_, window, property, 0, 256, False, AnyPropertyType, &type, &format, &count,
+                               &after, &data) == Success &&
+            data)
+            result.assign(reinterpret_cast<char*>(data), count);
+        if (data)
+            XFree(data);
+        return result;
+    }
+
     Display* display_;
 };
 
 void BM_HotkeyToPickerMapped(benchmark::State& state) {
-    const Window picker = windowFromEnvironment("PICKER_WINDOW");
     const Window target = windowFromEnvironment("TARGET_WINDOW");
     Desktop desktop;
-    if (!desktop || !picker || !target) {
-        state.SkipWithError("run through bench/hotkey_latency.sh (needs the display, PICKER_WINDOW, TARGET_WINDOW)");
+    if (!desktop || !target) {
+        state.SkipWithError("run through bench/hotkey_latency.sh (needs the display and TARGET_WINDOW)");
         return;
     }
-    desktop.watch(picker, StructureNotifyMask);
+    desktop.watchMaps();
     for (auto _ : state) {
-        if (desktop.isMapped(picker)) {
-            desktop.close(picker);
-            if (!desktop.waitFor(picker, UnmapNotify)) {
+        if (const Window shown = desktop.shownPicker()) {
+            desktop.close(shown);
+            if (!desktop.waitUntil([&] { return desktop.shownPicker() == 0; })) {
                 state.SkipWithError("the picker did not close");
                 return;
             }
@@ -149,11 +198,15 @@ void BM_HotkeyToPickerMapped(benchmark::State& state) {
         desktop.drain();
         const auto start = Clock::now();
         desktop.pressCtrlK();
-        if (!desktop.waitFor(picker, MapNotify)) {
-            state.SkipWithError("the picker was not mapped within 5 s");
+        if (!desktop.waitForMap()) {
+            state.SkipWithError("nothing was mapped within 5 s of the hotkey");
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (!desktop.waitUntil([&] { return desktop.shownPicker() != 0; })) {
+            state.SkipWithError("what was mapped is not the picker");
+            return;
+        }
     }
 }
 BENCHMARK(BM_HotkeyToPickerMapped)
