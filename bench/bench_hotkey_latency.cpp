@@ -29,7 +29,10 @@ Window windowFromEnvironment(const char* name) {
 
 class Desktop {
 public:
-    Desktop() : display_(XOpenDisplay(nullptr)) {}
+    Desktop() : display_(XOpenDisplay(nullptr)) {
+        // Windows come and go while they are looked at; a vanished one is simply not the picker.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
     ~Desktop() {
         if (display_)
             XCloseDisplay(display_);
