@@ -39,12 +39,14 @@ public:
     }
     explicit operator bool() const { return display_ != nullptr; }
 
-    // Waits for a window to be mapped on the screen; false when the bound passes first.
-    bool waitForMap() {
+    // Waits until the window manager maps the frame that holds the picker; false when the bound
+    // passes first.
+    bool waitForPickerMap() {
         const auto deadline = Clock::now() + kBound;
         for (;;) {
             XEvent event;
-            if (XCheckTypedWindowEvent(display_, DefaultRootWindow(display_), MapNotify, &event))
+            if (XCheckTypedWindowEvent(display_, DefaultRootWindow(display_), MapNotify, &event) &&
+                findPicker(event.xmap.window, 1) != 0)
                 return true;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0)
@@ -201,15 +203,11 @@ void BM_HotkeyToPickerMapped(benchmark::State& state) {
         desktop.drain();
         const auto start = Clock::now();
         desktop.pressCtrlK();
-        if (!desktop.waitForMap()) {
-            state.SkipWithError("nothing was mapped within 5 s of the hotkey");
+        if (!desktop.waitForPickerMap()) {
+            state.SkipWithError("the picker was not mapped within 5 s of the hotkey");
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        if (!desktop.waitUntil([&] { return desktop.shownPicker() != 0; })) {
-            state.SkipWithError("what was mapped is not the picker");
-            return;
-        }
     }
 }
 BENCHMARK(BM_HotkeyToPickerMapped)
