@@ -27,8 +27,12 @@ void TForm1::WMHotKey(quint16 id) {
     Form4->raise();
     if (desktop().IsIconic(this))
         setWindowState(windowState() & ~Qt::WindowMinimized);
-    desktop().SetForegroundWindow(desktop().handleOf(this));
-    desktop().SetActiveWindow(desktop().handleOf(this));
+    // A parked main window is not on the screen, so there is nothing to activate: asking the
+    // desktop would only wait in vain for it to take the focus.
+    if (isVisible()) {
+        desktop().SetForegroundWindow(desktop().handleOf(this));
+        desktop().SetActiveWindow(desktop().handleOf(this));
+    }
     TargetWindow = FLastWindowHWND;
 }
 

@@ -65,7 +65,9 @@ protected:
         int shift = 0;
         for (const FakeDesktop::KeyEvent& e : fake->keyEvents) {
             const int bit = e.key == VK_SHIFT ? 1 : e.key == VK_CONTROL ? 2 : e.key == VK_MENU ? 4 : 0;
-            if (bit != 0)
+            if (e.character != 0)
+                text += QString::fromUcs4(&e.character, 1);
+            else if (bit != 0)
                 shift = e.up ? shift & ~bit : shift | bit;
             else if (!e.up)
                 text += QChar(characterOf.at(static_cast<qint16>(shift << 8 | e.key)));
@@ -145,10 +147,13 @@ TEST_F(Picker, HotkeyRemembersTheWindowInFrontAndShowsThePicker) {
     EXPECT_EQ(listed(), QStringList{QStringLiteral("Gruss.txt")});
     EXPECT_EQ(Form1->FLastWindowHWND, kEditor);
     EXPECT_EQ(TargetWindow, kEditor);
-    // The main window is activated but not shown (it may be parked).
+    // The main window is activated while it is shown; parked, it stays hidden and untouched.
+    EXPECT_FALSE(Form1->isVisible());
+    EXPECT_TRUE(activationCalls().empty());
+    Form1->show();
+    hotkeyIn(kEditor);
     const WindowHandle main = fake->handleOf(Form1);
     EXPECT_EQ(activationCalls(), (std::vector{activation(main), activeWindow(main)}));
-    EXPECT_FALSE(Form1->isVisible());
 
     // Pressed again in another program while the picker is open: caption and target follow.
     hotkeyIn(kOtherProgram);
@@ -199,6 +204,8 @@ TEST_F(Picker, HotkeyRestoresAMinimisedProgram) {
     fake->iconic = true;
     hotkeyIn(kEditor);
     EXPECT_FALSE(Form1->windowState() & Qt::WindowMinimized);
+    const WindowHandle main = fake->handleOf(Form1);
+    EXPECT_EQ(activationCalls(), (std::vector{activation(main), activeWindow(main)}));
 }
 
 TEST_F(Picker, NoWindowInFrontGivesAnEmptyNameAndSelectionsTypeNothing) {
