@@ -1,6 +1,7 @@
 #include "data/snippet_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdint>
@@ -120,6 +121,9 @@ QString muster_lesen(const QString& path) {
 }
 
 QString muster_lesen(const QString& path, const CodePage& codePage) {
+    // Only a plain file: opening a named pipe waits for a writer, and a device may never end.
+    if (!QFileInfo(path).isFile())
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};

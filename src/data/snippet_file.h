@@ -8,7 +8,8 @@ class CodePage;
 
 // Reads a snippet file into its text: the bytes up to the first Ctrl+Z, split at every LF,
 // every CR dropped, each line converted as a whole and followed by CR LF. No byte-order mark
-// is recognised. Never throws; on a failure it returns what it had read so far.
+// is recognised. Never throws; on a failure it returns what it had read so far. Anything but a
+// plain file (a folder, a named pipe, a device) reads as the empty text.
 QString muster_lesen(const QString& path);
 QString muster_lesen(const QString& path, const CodePage& codePage);
 

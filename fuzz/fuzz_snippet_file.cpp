@@ -1,0 +1,68 @@
+// Snippet files as they may be found, read through each kind of code page: a single-byte one
+// (Windows-1252, converted through a table), UTF-8 and a multi-byte one (GB18030, through iconv).
+// The first byte of the input picks the code page, the rest is the file. The text read is
+// compared with the reading rules done the plain way, line by line; then the same bytes, taken
+// as UTF-16, are written back through the code page.
+#include <QList>
+
+#include "data/code_page.h"
+#include "data/snippet_file.h"
+#include "fuzz_support.h"
+
+using namespace quillon;
+
+namespace {
+
+const CodePage& codePageNumber(std::uint8_t number) {
+    static const CodePage windows1252("WINDOWS-1252");
+    static const CodePage utf8("UTF-8");
+    static const CodePage gb18030("GB18030");
+    static const CodePage* const pages[] = {&windows1252, &utf8, &gb18030};
+    return *pages[number % 3];
+}
+
+// The reading rules, one at a time: the text ends at the first Ctrl+Z, is split at every LF
+// (no empty line after a final LF), every CR is dropped, and each line is converted as a whole
+// and followed by CR LF.
+QString plainReading(QByteArray bytes, const CodePage& codePage) {
+    const qsizetype endOfText = bytes.indexOf('\x1A');
+    if (endOfText >= 0)
+        bytes.truncate(endOfText);
+    if (bytes.isEmpty())
+        return {};
+    QList<QByteArray> lines = bytes.split('\n');
+    if (bytes.endsWith('\n'))
+        lines.removeLast();
+    QString text;
+    for (QByteArray& line : lines)
+        text += codePage.toUnicode(line.replace("\r", "")) + QStringLiteral("\r\n");
+    return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    const CodePage& codePage = codePageNumber(data[0]);
+    const QByteArray file = fuzz::bytesOf(data + 1, size - 1);
+    const fuzz::Scratch& scratch = fuzz::scratch();
+    scratch.put(QStringLiteral("t.txt"), file);
+
+    const QString text = muster_lesen(scratch.path(QStringLiteral("t.txt")), codePage);
+    FUZZ_CHECK(text == plainReading(file, codePage));
+
+    // Writing: any UTF-16, unpaired surrogates included. A single-byte code page gives one byte
+    // per character, a surrogate pair counting as one.
+    const QString anyText(reinterpret_cast<const QChar*>(file.constData()), file.size() / 2);
+    const QByteArray written = codePage.fromUnicode(anyText);
+    if (codePage.byteTable()) {
+        qsizetype characters = 0;
+        for (qsizetype i = 0; i < anyText.size(); ++i, ++characters) {
+            if (anyText[i].isHighSurrogate() && i + 1 < anyText.size() && anyText[i + 1].isLowSurrogate())
+                ++i;
+        }
+        FUZZ_CHECK(written.size() == characters);
+    }
+    return 0;
+}
