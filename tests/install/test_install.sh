@@ -26,13 +26,16 @@ entry=$home/.local/share/applications/quillon.desktop
 # The entry starts the installed program, its path quoted (it has a blank).
 grep -qxF "Exec=\"$prefix/quillon\"" "$entry" || fail "wrong Exec line: $(grep '^Exec=' "$entry")"
 grep -qxF "Icon=quillon" "$entry" || fail "wrong Icon line"
-# Nothing the program writes itself is installed.
-[ ! -e "$prefix/Quillon.kfg" ] && [ ! -e "$prefix/Styledat.txt" ] || fail "settings installed"
+# The start look is there (no error box at the first start); the settings the program makes.
+[ "$(cat "$prefix/Styledat.txt")" = "Emerald Light Slate" ] || fail "style file missing or wrong"
+[ ! -e "$prefix/Quillon.kfg" ] || fail "settings installed"
 
 # A second install (an update) keeps what the user changed or added.
 printf 'mein eigener Gruß\r\n' >"$prefix/Mustertexte/Gruss.txt"
 printf 'x' >"$prefix/Quillon.kfg"
+printf 'Silver' >"$prefix/Styledat.txt"
 install_once
 [ "$(cat "$prefix/Mustertexte/Gruss.txt")" = "$(printf 'mein eigener Gruß\r\n')" ] || fail "edited sample overwritten"
 [ "$(cat "$prefix/Quillon.kfg")" = x ] || fail "settings touched"
+[ "$(cat "$prefix/Styledat.txt")" = Silver ] || fail "chosen style overwritten"
 echo "install: ok"
