@@ -10,13 +10,10 @@
 
 using namespace quillon;
 
-namespace {
-
-void initResources() {
+// Outside any namespace: the macro declares the resource function where it stands.
+static void initResources() {
     Q_INIT_RESOURCE(quillon);
 }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Runs every benchmark of bench/ against a build folder and prints one table: what was
+measured, the result, the goal and whether it is met. Used by scripts/bench.
+
+    bench/report.py BUILD_FOLDER
+"""
+import json
+import os
+import re
+import subprocess
+import sys
+
+BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
+BENCH = os.path.dirname(os.path.abspath(__file__))
+rows = []  # (what, result, goal, met: True/False/None)
+notes = []
+
+
+def row(what, result, goal, met):
+    rows.append((what, result, goal, met))
+
+
+def run(command, env=None):
+    merged = dict(os.environ, **(env or {}))
+    done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=merged)
+    if done.returncode != 0:
+        raise RuntimeError(f"{' '.join(command)} failed ({done.returncode}):\n{done.stderr[-2000:]}")
+    return done.stdout
+
+
+def google_benchmark(program, *arguments, env=None):
+    """The benchmarks a Google Benchmark program reports, from its JSON output."""
+    output = run([os.path.join(BUILD, program), "--benchmark_format=json", *arguments], env)
+    return json.loads(output)["benchmarks"]
+
+
+def missing(what, goal, piece):
+    row(what, "not measured", goal, None)
+    notes.append(f"{what}: {piece} is not on main yet.")
+
+
+def reading_snippets():
+    goal = 100.0
+    for b in google_benchmark("bench_muster_lesen"):
+        rate = b["bytes_per_second"] / 1e6
+        row(f"Reading a 10 MB snippet ({b.get('label', b['name'])})", f"{rate:.0f} MB/s", f">= {goal:.0f} MB/s",
+            rate >= goal)
+
+
+def listing_files():
+    if not os.path.exists(os.path.join(BUILD, "bench_picker_list")):
+        return missing("Listing 10,000 snippet files", "<= 50 ms", "bench_picker_list")
+    for b in google_benchmark("bench_picker_list", env={"QT_QPA_PLATFORM": "offscreen"}):
+        if b.get("aggregate_name", "median") == "median":
+            ms = b["real_time"] if b["time_unit"] == "ms" else b["real_time"] / 1e6
+            row("Listing 10,000 snippet files (median of 5)", f"{ms:.1f} ms", "<= 50 ms", ms <= 50)
+
+
+def startup():
+    output = run([os.path.join(BENCH, "startup.sh"), BUILD])
+    found = dict((m[0], (float(m[1]), int(m[2]))) for m in
+                 re.findall(r"startup (\w+) mapped_ms=([0-9.]+) rss_kb=([0-9]+)", output))
+    (quillon_ms, quillon_kb), (bare_ms, bare_kb) = found["quillon"], found["bare"]
+    limit_ms = 2 * bare_ms
+    row("Start -> main window mapped (median of 11)", f"{quillon_ms:.0f} ms (bare Qt window {bare_ms:.0f} ms)",
+        f"<= 2 x bare = {limit_ms:.0f} ms", quillon_ms <= limit_ms)
+    limit_kb = bare_kb + 16 * 1024
+    row("Resident memory after start", f"{quillon_kb / 1024:.1f} MB (bare Qt window {bare_kb / 1024:.1f} MB)",
+        f"<= bare + 16 MB = {limit_kb / 1024:.1f} MB", quillon_kb <= limit_kb)
+
+
+def hotkey_latency():
+    script = os.path.join(BENCH, "hotkey_latency.sh")
+    if not os.path.exists(script):
+        return missing("Hotkey -> picker mapped", "median <= 50 ms", "bench/hotkey_latency.sh")
+    output = run([script, BUILD])
+    # Google Benchmark's console table: the aggregates of the 20 presses, in milliseconds.
+    median = re.search(r"_median\s+([0-9.]+) ms", output)
+    worst = re.search(r"_max\s+([0-9.]+) ms", output)
+    if not median:
+        raise RuntimeError("hotkey_latency.sh printed no median:\n" + output)
+    ms = float(median.group(1))
+    extra = f", worst {float(worst.group(1)):.0f} ms" if worst else ""
+    row("Hotkey -> picker mapped (20 presses)", f"median {ms:.1f} ms{extra}", "median <= 50 ms", ms <= 50)
+
+
+def typing():
+    script = os.path.join(BENCH, "typing.sh")
+    if not os.path.exists(script):
+        return missing("Typing 10,000 characters into xterm", "nothing lost, <= 1.25 x bare XTest loop",
+                       "bench/typing.sh (typing throughput)")
+    output = run([script, BUILD])
+    times = dict(re.findall(r"^(quillon|bare|xdotool)\D*?([0-9.]+) s", output, re.M))
+    exact = "lost=0" in output and "reordered=0" in output
+    quillon, bare = float(times["quillon"]), float(times["bare"])
+    row("Typing 10,000 characters into xterm",
+        f"{quillon:.2f} s (bare {bare:.2f} s, xdotool {float(times.get('xdotool', 'nan')):.2f} s); "
+        + ("exact" if exact else "LOST OR REORDERED"),
+        "nothing lost, <= 1.25 x bare", exact and quillon <= 1.25 * bare)
+
+
+for measure in (typing, hotkey_latency, startup, reading_snippets, listing_files):
+    try:
+        measure()
+    except Exception as error:  # one broken benchmark must not hide the others' rows
+        row(measure.__name__, "FAILED", "-", False)
+        notes.append(f"{measure.__name__}: {error}")
+
+widths = [max(len(str(r[i])) for r in rows + [("What", "Result", "Goal")]) for i in range(3)]
+line = lambda a, b, c, d: f"{a:<{widths[0]}}  {b:<{widths[1]}}  {c:<{widths[2]}}  {d}"
+print(line("What", "Result", "Goal", "Met"))
+print(line("-" * widths[0], "-" * widths[1], "-" * widths[2], "---"))
+for what, result, goal, met in rows:
+    print(line(what, result, goal, {True: "met", False: "NOT MET", None: "-"}[met]))
+for note in notes:
+    print("Note: " + note)
+sys.exit(0 if all(met is not False for *_, met in rows) else 1)
