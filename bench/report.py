@@ -61,9 +61,10 @@ def startup():
     found = dict((m[0], (float(m[1]), int(m[2]))) for m in
                  re.findall(r"startup (\w+) mapped_ms=([0-9.]+) rss_kb=([0-9]+)", output))
     (quillon_ms, quillon_kb), (bare_ms, bare_kb) = found["quillon"], found["bare"]
-    limit_ms = 2 * bare_ms
+    # Six windows, ten styles and the keyboard map may cost a fifth of a second over a bare window.
+    limit_ms = bare_ms + 200
     row("Start -> main window mapped (median of 11)", f"{quillon_ms:.0f} ms (bare Qt window {bare_ms:.0f} ms)",
-        f"<= 2 x bare = {limit_ms:.0f} ms", quillon_ms <= limit_ms)
+        f"<= bare + 200 ms = {limit_ms:.0f} ms", quillon_ms <= limit_ms)
     limit_kb = bare_kb + 16 * 1024
     row("Resident memory after start", f"{quillon_kb / 1024:.1f} MB (bare Qt window {bare_kb / 1024:.1f} MB)",
         f"<= bare + 16 MB = {limit_kb / 1024:.1f} MB", quillon_kb <= limit_kb)
