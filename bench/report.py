@@ -86,18 +86,24 @@ def hotkey_latency():
 
 
 def typing():
-    script = os.path.join(BENCH, "typing.sh")
-    if not os.path.exists(script):
-        return missing("Typing 10,000 characters into xterm", "nothing lost, <= 1.25 x bare XTest loop",
-                       "bench/typing.sh (typing throughput)")
-    output = run([script, BUILD])
-    times = dict(re.findall(r"^(quillon|bare|xdotool)\D*?([0-9.]+) s", output, re.M))
-    exact = "lost=0" in output and "reordered=0" in output
-    quillon, bare = float(times["quillon"]), float(times["bare"])
-    row("Typing 10,000 characters into xterm",
-        f"{quillon:.2f} s (bare {bare:.2f} s, xdotool {float(times.get('xdotool', 'nan')):.2f} s); "
-        + ("exact" if exact else "LOST OR REORDERED"),
-        "nothing lost, <= 1.25 x bare", exact and quillon <= 1.25 * bare)
+    program = os.path.join(BUILD, "typing_xterm")
+    if not os.path.exists(program):
+        return missing("Typing 10,000 characters into xterm", "exact, <= 1.25 x bare XTest loop", "typing_xterm")
+    # It exits with 1 when its goal is not met; the table says so.
+    output = subprocess.run([program], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
+    found = {}
+    for name, key in (("bare XTest loop (limit)", "bare"), ("xdotool type --delay 0", "xdotool"),
+                      ("Quillon TypeText", "quillon")):
+        m = re.search(re.escape(name) + r"\s+([0-9.]+) s.*?(exact|NOT EXACT)\s+lost (\d+)\s+reordered (\d+)", output)
+        if not m:
+            raise RuntimeError("typing_xterm printed no line for " + name + ":\n" + output[-2000:])
+        found[key] = (float(m.group(1)), int(m.group(3)), int(m.group(4)), m.group(2) == "exact")
+    (quillon, lost, reordered, exact), (bare, *_), (xdotool, xdotool_lost, xdotool_reordered, _) = (
+        found["quillon"], found["bare"], found["xdotool"])
+    row("Typing 10,000 characters into xterm (de)",
+        f"{quillon:.2f} s = {quillon / bare:.2f} x bare loop ({bare:.2f} s), lost {lost}, reordered {reordered}; "
+        f"xdotool type --delay 0 {xdotool:.2f} s, lost {xdotool_lost}, reordered {xdotool_reordered}",
+        "exact (lost 0, reordered 0), <= 1.25 x bare", exact and quillon <= 1.25 * bare)
 
 
 for measure in (typing, hotkey_latency, startup, reading_snippets, listing_files):

@@ -8,7 +8,9 @@
 #include <QGuiApplication>
 #include <QThread>
 #include <cstdio>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "hotkey/type_text.h"
@@ -41,7 +43,29 @@ QString germanText(int length) {
 struct Result {
     double seconds;
     bool exact;
+    qsizetype lost = 0;       // sent, never arrived
+    qsizetype reordered = 0;  // arrived, but not in the order sent
 };
+
+// Counts what arrived wrong, character by character: those sent that are missing from what
+// arrived (by count), and of the rest those that are out of order (not on the longest common
+// subsequence).
+void countFaults(const QString& sent, const QString& arrived, Result& result) {
+    std::map<char16_t, qsizetype> balance;
+    for (const QChar c : sent)
+        ++balance[c.unicode()];
+    for (const QChar c : arrived)
+        --balance[c.unicode()];
+    for (const auto& [character, count] : balance)
+        result.lost += std::max<qsizetype>(count, 0);
+    std::vector<qsizetype> previous(arrived.size() + 1), current(arrived.size() + 1);
+    for (const QChar s : sent) {
+        for (qsizetype j = 0; j < arrived.size(); ++j)
+            current[j + 1] = s == arrived[j] ? previous[j] + 1 : std::max(previous[j + 1], current[j]);
+        std::swap(previous, current);
+    }
+    result.reordered = sent.size() - result.lost - previous.back();
+}
 
 // Starts a fresh xterm, runs `type` and waits for the last byte.
 Result measure(XSession& session, int run, const QByteArray& expected, const std::function<void(std::uint32_t)>& type) {
@@ -60,7 +84,10 @@ Result measure(XSession& session, int run, const QByteArray& expected, const std
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     QFile::remove(file);
     QFile::remove(file + QStringLiteral(".window"));
-    return {seconds, got == expected};
+    Result result{seconds, got == expected};
+    if (!result.exact)
+        countFaults(QString::fromUtf8(expected), QString::fromUtf8(got), result);
+    return result;
 }
 
 }  // namespace
@@ -125,13 +152,15 @@ int main(int argc, char** argv) {
     });
 
     const Result bareLast = measure(session, 4, expected, bareLoop);
-    const Result bare{(bareFirst.seconds + bareLast.seconds) / 2, bareFirst.exact && bareLast.exact};
+    const Result bare{(bareFirst.seconds + bareLast.seconds) / 2, bareFirst.exact && bareLast.exact,
+                      std::max(bareFirst.lost, bareLast.lost), std::max(bareFirst.reordered, bareLast.reordered)};
 
     std::printf("typing %lld characters into xterm on de (time to the last byte)\n",
                 static_cast<long long>(text.size()));
     const auto row = [&](const char* name, const Result& r) {
-        std::printf("  %-28s %8.3f s  %5.2f x bare  %s\n", name, r.seconds, r.seconds / bare.seconds,
-                    r.exact ? "exact" : "NOT EXACT");
+        std::printf("  %-28s %8.3f s  %5.2f x bare  %s  lost %lld  reordered %lld\n", name, r.seconds,
+                    r.seconds / bare.seconds, r.exact ? "exact" : "NOT EXACT", static_cast<long long>(r.lost),
+                    static_cast<long long>(r.reordered));
     };
     row("bare XTest loop, first", bareFirst);
     row("bare XTest loop, last", bareLast);
