@@ -101,9 +101,10 @@ def typing():
     (quillon, lost, reordered, exact), (bare, *_), (xdotool, xdotool_lost, xdotool_reordered, _) = (
         found["quillon"], found["bare"], found["xdotool"])
     row("Typing 10,000 characters into xterm (de)",
-        f"{quillon:.2f} s = {quillon / bare:.2f} x bare loop ({bare:.2f} s), lost {lost}, reordered {reordered}; "
-        f"xdotool type --delay 0 {xdotool:.2f} s, lost {xdotool_lost}, reordered {xdotool_reordered}",
-        "exact (lost 0, reordered 0), <= 1.25 x bare", exact and quillon <= 1.25 * bare)
+        f"{quillon:.2f} s = {quillon / bare:.2f} x bare XTest loop ({bare:.2f} s), lost {lost}, reordered {reordered}",
+        "exact, <= 1.25 x bare loop", exact and quillon <= 1.25 * bare)
+    row("  the same by xdotool type --delay 0", f"{xdotool:.2f} s, lost {xdotool_lost}, reordered {xdotool_reordered}",
+        "(for comparison)", None)
 
 
 for measure in (typing, hotkey_latency, startup, reading_snippets, listing_files):
