@@ -19,6 +19,13 @@ QString applicationTitle() {
     return QApplication::applicationName();
 }
 
+// The main window, the editor and the picker stay on top of normal windows; a modal box must
+// come above them, or it waits unseen behind the window it blocks.
+int execInFront(QMessageBox& box) {
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return box.exec();
+}
+
 }  // namespace
 
 Dialogs& dialogs() {
@@ -33,17 +40,17 @@ void installDialogs(std::unique_ptr<Dialogs> implementation) {
 
 void QtDialogs::showMessage(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok);
-    box.exec();
+    execInFront(box);
 }
 
 void QtDialogs::showInformation(const QString& text) {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::Ok);
-    box.exec();
+    execInFront(box);
 }
 
 void QtDialogs::showError(const QString& text) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehler"), text, QMessageBox::Ok);
-    box.exec();
+    execInFront(box);
 }
 
 Dialogs::Answer QtDialogs::confirm(const QString& text) {
@@ -52,7 +59,7 @@ Dialogs::Answer QtDialogs::confirm(const QString& text) {
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Ja"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&Nein"));
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-    switch (box.exec()) {
+    switch (execInFront(box)) {
         case QMessageBox::Yes:
             return Answer::Yes;
         case QMessageBox::No:

@@ -1,6 +1,7 @@
 #include "windows/unit3.h"
 
 #include <QShowEvent>
+#include <QWindow>
 
 #include "data/options_file.h"
 #include "data/options_record.h"
@@ -56,6 +57,10 @@ void TForm3::FormCreate() {
 }
 
 void TForm3::showEvent(QShowEvent* event) {
+    // The window belongs to the main window, which stays on top of normal windows: without
+    // that the window manager would keep the modal settings window behind it.
+    if (Form1 && windowHandle())
+        windowHandle()->setTransientParent(Form1->windowHandle());
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();

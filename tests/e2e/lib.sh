@@ -7,7 +7,8 @@
 #                               an xterm writing what it receives to "$WORK/NAME.out"; its window
 #                               id lands in ${NAME_win}
 #   make_app_folder DIR         Quillon, Ctrl+K settings, help and style file, empty Mustertexte
-#   start_quillon DIR           runs DIR/quillon and waits for its main window
+#   start_quillon DIR [FOLDER]  runs DIR/quillon in the working folder FOLDER (default /) and
+#                               waits for its main window
 
 set -euo pipefail
 
@@ -149,8 +150,8 @@ make_app_folder() {
 }
 
 start_quillon() {
-  local dir=$1
-  (cd / && exec "$dir/quillon") >"$WORK/quillon.log" 2>&1 &
+  local dir=$1 working_folder=${2:-/}
+  (cd "$working_folder" && exec "$dir/quillon") >"$WORK/quillon.log" 2>&1 &
   QUILLON_PID=$!
   E2E_PIDS+=($QUILLON_PID)
   wait_for "Quillon's main window" window_named "$MAIN_CAPTION"
