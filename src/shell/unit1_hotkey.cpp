@@ -13,7 +13,8 @@ QString TForm1::GetWindowCaption(WindowHandle window) {
 }
 
 void TForm1::WMHotKey(quint16 id) {
-    if (id != FHotKey)
+    // While a start-up box is open the hotkey is live but the picker may not exist yet.
+    if (id != FHotKey || !Form4)
         return;
     const WindowHandle foreground = desktop().GetForegroundWindow();
     // Neither our main window nor the picker can be the target: keys typed into the picker would

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <map>
+#include <utility>
 
 #include "data/options_record.h"
 #include "hotkey/file_list_box.h"
@@ -187,6 +188,17 @@ TEST_F(Picker, HotkeyIsIgnoredForAnotherIdAndWhileOurOwnWindowsAreInFront) {
         EXPECT_EQ(Form1->FLastWindowHWND, kEditor);
         EXPECT_TRUE(fake->calls.empty());
     }
+}
+
+TEST_F(Picker, HotkeyBeforeThePickerExistsIsIgnored) {
+    // A box shown during start-up runs the event loop while the later windows are still to come.
+    startWith({});
+    TForm4* picker = std::exchange(Form4, nullptr);
+    hotkeyIn(kEditor);
+    Form4 = picker;
+    EXPECT_FALSE(Form4->isVisible());
+    EXPECT_EQ(Form1->FLastWindowHWND, 0u);
+    EXPECT_EQ(TargetWindow, 0u);
 }
 
 TEST_F(Picker, CaptionTakesAtMost254CharactersOfTheTitle) {
