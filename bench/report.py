@@ -52,8 +52,13 @@ def listing_files():
         return missing("Listing 10,000 snippet files", "<= 50 ms", "bench_picker_list")
     for b in google_benchmark("bench_picker_list", env={"QT_QPA_PLATFORM": "offscreen"}):
         if b.get("aggregate_name", "median") == "median":
-            ms = b["real_time"] if b["time_unit"] == "ms" else b["real_time"] / 1e6
-            row("Listing 10,000 snippet files (median of 5)", f"{ms:.1f} ms", "<= 50 ms", ms <= 50)
+            scale = 1 if b["time_unit"] == "ms" else 1e-6
+            ms, cpu_ms = b["real_time"] * scale, b["cpu_time"] * scale
+            row("Listing 10,000 snippet files (median of 5)", f"{ms:.1f} ms (CPU {cpu_ms:.1f} ms)", "<= 50 ms", ms <= 50)
+            if ms > 50 >= cpu_ms:
+                notes.append(f"Listing: the wall time is over the goal but the work itself (CPU time {cpu_ms:.1f} ms) "
+                             "is within it; the rest is waiting for a busy processor. On an idle machine the two "
+                             "are close.")
 
 
 def startup():
@@ -107,6 +112,12 @@ def typing():
         "(for comparison)", None)
 
 
+def load():
+    with open("/proc/loadavg") as f:
+        return float(f.read().split()[0])
+
+
+load_before = load()
 for measure in (typing, hotkey_latency, startup, reading_snippets, listing_files):
     try:
         measure()
@@ -120,6 +131,13 @@ print(line("What", "Result", "Goal", "Met"))
 print(line("-" * widths[0], "-" * widths[1], "-" * widths[2], "---"))
 for what, result, goal, met in rows:
     print(line(what, result, goal, {True: "met", False: "NOT MET", None: "-"}[met]))
+busy = max(load_before, load()) > os.cpu_count()
+if busy and any(met is False for *_, met in rows):
+    notes.append(f"The machine was busy during the run (load average {max(load_before, load()):.1f} on "
+                 f"{os.cpu_count()} processors): the timings, and the ratios against the yardsticks measured "
+                 "beside them, vary from run to run. Run scripts/bench on an idle machine before taking a "
+                 "\"NOT MET\" as a fault of the program.")
+print(f"(load average {load_before:.1f} before, {load():.1f} after, {os.cpu_count()} processors)")
 for note in notes:
     print("Note: " + note)
 sys.exit(0 if all(met is not False for *_, met in rows) else 1)
