@@ -1,6 +1,7 @@
 #include "windows/farben.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "data/code_page.h"
 #include "data/file_replace.h"
@@ -85,7 +86,8 @@ void TFarbe::Button22Click() {
 void TFarbe::style_lesen() {
     const QString path = styleFilePath();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a plain file: opening a named pipe would wait for a writer at every start.
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         throw ioError(IoAction::Read, path, openFailureReason(path, IoAction::Read));
     QByteArray line = file.readLine();
     if (file.error() != QFileDevice::NoError)

@@ -9,9 +9,12 @@
 #include <unistd.h>
 
 #include "data/code_page.h"
+#include "data/io_error.h"
 #include "data/options_file.h"
 #include "data/snippet_file.h"
+#include "shell/unit1_values.h"
 #include "temp_folder.h"
+#include "windows/farben.h"
 
 namespace quillon {
 namespace {
@@ -75,6 +78,24 @@ TEST(SnippetGoneAfterListing, UnreadableForUsReadsAsTheEmptyText) {
     folder.put("brief.txt", "Hallo\r\n");
     ASSERT_TRUE(QFile::setPermissions(folder.path("brief.txt"), QFileDevice::WriteOwner));
     EXPECT_EQ(muster_lesen(folder.path("brief.txt"), windows1252()), QString());
+}
+
+// The style file is read at every start: a named pipe in its place is an error, not a wait.
+TEST(StyleFileNotAPlainFile, IsAnErrorAtOnce) {
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.path("Styledat.txt")).constData(), 0644), 0);
+    const QString savedAppDir = AppDir;
+    AppDir = folder.slashed();
+    // A guard, not a timing: should the read wait for ever, the test ends with a failure.
+    ::alarm(20);
+    try {
+        TFarbe::style_lesen();
+        ADD_FAILURE() << "no IoError";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.path(), folder.path("Styledat.txt"));
+    }
+    ::alarm(0);
+    AppDir = savedAppDir;
 }
 
 // Another program holds Quillon.kfg open, for reading and writing and under an exclusive lock.
