@@ -2,7 +2,10 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
@@ -57,8 +60,9 @@ bool matchesWildcard(QStringView pattern, QStringView name) {
 
 }  // namespace
 
-FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
+FileListBox::FileListBox(QWidget* parent) : QListWidget(parent), watcher_(new QFileSystemWatcher(this)) {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &FileListBox::followFolderChange);
 }
 
 void FileListBox::setMask(const QString& mask) {
@@ -119,12 +123,38 @@ void FileListBox::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-void FileListBox::readFolder() {
+QString FileListBox::folder() const {
     const qsizetype slash = mask_.lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash < 0 ? QStringLiteral(".") : mask_.left(slash + 1);
-    const QString pattern = mask_.mid(slash + 1);
+    return slash < 0 ? QStringLiteral(".") : mask_.left(slash + 1);
+}
+
+void FileListBox::readFolder() {
+    const QString pattern = mask_.mid(mask_.lastIndexOf(QLatin1Char('/')) + 1);
     clear();
-    addItems(listMatchingFiles(folder, pattern));
+    addItems(listMatchingFiles(folder(), pattern));
+    watchFolder();
+}
+
+// A change the list did not ask for: the user's selection stays where its file still is.
+void FileListBox::followFolderChange() {
+    const QString selected = selectedName();
+    readFolder();
+    if (selected.isEmpty())
+        return;
+    const QList<QListWidgetItem*> found = findItems(selected, Qt::MatchExactly);
+    if (!found.isEmpty())
+        setCurrentItem(found.front());
+}
+
+// The folder itself while it exists; while it is missing, the folder above, so that the list
+// fills once the folder is made.
+void FileListBox::watchFolder() {
+    if (!watcher_->directories().isEmpty())
+        watcher_->removePaths(watcher_->directories());
+    const QFileInfo listed(QDir::cleanPath(folder()));
+    const QString watched = listed.isDir() ? listed.absoluteFilePath() : listed.absolutePath();
+    if (QFileInfo(watched).isDir())
+        watcher_->addPath(watched);
 }
 
 QStringList listMatchingFiles(const QString& folder, const QString& pattern) {

@@ -4,13 +4,17 @@
 #include <QString>
 #include <QStringList>
 
+class QFileSystemWatcher;
+
 namespace quillon {
 
 // The picker's list of files: the mask holds a folder and a wildcard pattern ("…/Mustertexte/*.txt").
 // It lists the names of the matching files of that folder, pattern matched without regard to
 // case, sorted; folders and hidden files are left out, a missing folder gives an empty list.
 // The folder is read when the list is shown for the first time, when the mask changes and on
-// Update(); setting the mask it already has reads nothing.
+// Update(); setting the mask it already has reads nothing. Once read, the list follows the
+// folder: a file saved, renamed or deleted there is listed or gone without a further command
+// (the selected entry stays selected while its file is there).
 // Click fires whenever the user selects an entry, by mouse or keyboard, and again for a click
 // on the entry that is already selected.
 class FileListBox : public QListWidget {
@@ -39,10 +43,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QString folder() const;
     void readFolder();
-    void fireClick();
+    void followFolderChange();
+    void watchFolder();
 
     QString mask_;
+    QFileSystemWatcher* watcher_;
     bool created_ = false;
     bool pressedOnEntry_ = false;
 };

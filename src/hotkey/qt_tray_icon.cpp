@@ -3,6 +3,8 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+#include "hotkey/tray_kind.h"
+
 namespace quillon {
 
 namespace {
@@ -11,19 +13,22 @@ QString iconObjectName(quint32 id) {
     return QStringLiteral("TrayIcon%1").arg(id);
 }
 
-// The mouse message that Windows would send for what the tray host reports.
-quint32 mouseMessage(QSystemTrayIcon::ActivationReason reason) {
+}  // namespace
+
+quint32 trayMouseMessage(QSystemTrayIcon::ActivationReason reason, TrayKind kind) {
     switch (reason) {
     case QSystemTrayIcon::DoubleClick:
         return WM_LBUTTONDBLCLK;
+    case QSystemTrayIcon::Trigger:
+        // A StatusNotifier host never reports a double click: its click opens what the double
+        // click opens elsewhere. A classic tray reports this click before every double click.
+        return kind == TrayKind::StatusNotifier ? WM_LBUTTONDBLCLK : 0;
     case QSystemTrayIcon::Context:
         return WM_RBUTTONDOWN;
     default:
         return 0;
     }
 }
-
-}  // namespace
 
 bool notifyQtTrayIcon(quint32 message, const NotifyIconData& data) {
     QWidget* owner = data.hWnd;
@@ -48,8 +53,9 @@ bool notifyQtTrayIcon(quint32 message, const NotifyIconData& data) {
     if (data.uFlags & NIF_MESSAGE) {
         auto* receiver = dynamic_cast<TrayCallbackReceiver*>(owner);
         const quintptr id = data.uID;
-        QObject::connect(icon, &QSystemTrayIcon::activated, owner, [receiver, id](QSystemTrayIcon::ActivationReason reason) {
-            if (const quint32 mouse = mouseMessage(reason); receiver && mouse)
+        const TrayKind kind = sessionTrayKind();
+        QObject::connect(icon, &QSystemTrayIcon::activated, owner, [receiver, id, kind](QSystemTrayIcon::ActivationReason reason) {
+            if (const quint32 mouse = trayMouseMessage(reason, kind); receiver && mouse)
                 receiver->WMTASKBAREVENT(id, mouse);
         });
     }

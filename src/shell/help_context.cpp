@@ -1,10 +1,10 @@
 #include "shell/help_context.h"
 
-#include <QApplication>
 #include <QWindow>
 
 #include "shell/help_window.h"
 #include "shell/unit1_values.h"
+#include "shell/window_setup.h"
 
 namespace quillon {
 
@@ -15,29 +15,29 @@ HelpWindow*& window() {
     return help;
 }
 
-// Help asked for from a modal window (the settings' "Hilfe") belongs to that window: otherwise
-// the modal window blocks the help's input until it closes. Asked for elsewhere, it stands alone.
-void belongToModalWindow(QWidget* help) {
-    QWidget* modal = QApplication::activeModalWidget();
-    QWindow* owner = modal ? modal->windowHandle() : nullptr;
+// The help belongs to the window that asked: the desktop keeps it above that window (which may
+// stay on top of normal windows), and a modal window (the settings) does not block its input.
+void belongTo(QWidget* help, QWidget* asker) {
+    QWindow* owner = asker ? asker->windowHandle() : nullptr;
     help->winId();
     if (help->windowHandle()->transientParent() == owner)
         return;
-    // A window's blocking is settled when it is shown.
+    // A window's owner and blocking are settled when it is shown.
     help->hide();
     help->windowHandle()->setTransientParent(owner);
 }
 
 }  // namespace
 
-void showHelpContext(int context) {
+void showHelpContext(QWidget* asker, int context) {
     if (!window())
         window() = new HelpWindow();
     window()->showContext(HelpFilePath, context);
-    belongToModalWindow(window());
-    window()->show();
-    window()->raise();
-    window()->activateWindow();
+    QWidget* owner = asker ? asker->window() : nullptr;
+    belongTo(window(), owner);
+    if (owner)
+        centreOver(window(), owner);
+    showInFront(window());
 }
 
 HelpWindow* helpWindow() {

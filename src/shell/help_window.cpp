@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -66,6 +67,9 @@ HelpWindow::HelpWindow()
       back_(new QPushButton(QStringLiteral("Zurück"), this)),
       forward_(new QPushButton(QStringLiteral("Vorwärts"), this)) {
     setObjectName(QStringLiteral("HelpWindow"));
+    // A window of its own with every title bar button, also while it belongs to another window.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Quillon-Hilfe"));
     resize(kWindowSize);
 
@@ -118,6 +122,14 @@ void HelpWindow::showContext(const QString& helpFilePath, int context) {
                                     "Angezeigt wird die Startseite der Hilfe.")
                          .arg(context));
     notice_->show();
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void HelpWindow::showStartPage() {

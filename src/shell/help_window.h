@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <memory>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -45,6 +46,10 @@ public:
     HelpBrowser* browser() const { return browser_; }
     // The notice above the topic; hidden while there is nothing to say.
     QLabel* notice() const { return notice_; }
+
+protected:
+    // Esc closes the help, as it closes the program's other small windows.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showStartPage();

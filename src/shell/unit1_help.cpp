@@ -18,11 +18,11 @@ constexpr int kHelpQuickStart = 150;
 }  // namespace
 
 void TForm1::Hilfe2Click() {
-    showHelpContext(kHelpContents);
+    showHelpContext(this, kHelpContents);
 }
 
 void TForm1::Schnellstart1Click() {
-    showHelpContext(kHelpQuickStart);
+    showHelpContext(this, kHelpQuickStart);
 }
 
 QString updaterStartErrorText(int result) {

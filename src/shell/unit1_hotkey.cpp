@@ -1,6 +1,7 @@
 #include "hotkey/file_list_box.h"
 #include "hotkey/unit4.h"
 #include "shell/unit1.h"
+#include "shell/window_setup.h"
 
 namespace quillon {
 
@@ -24,8 +25,7 @@ void TForm1::WMHotKey(quint16 id) {
     FLastWindowHWND = foreground;
     Form4->FileListBox1()->setMask(snippetMask());
     Form4->setWindowTitle(QStringLiteral("Texte erstellen in ") + GetWindowCaption(FLastWindowHWND));
-    Form4->show();
-    Form4->raise();
+    showRaised(Form4);
     if (desktop().IsIconic(this))
         setWindowState(windowState() & ~Qt::WindowMinimized);
     // A parked main window is not on the screen, so there is nothing to activate: asking the
@@ -33,6 +33,9 @@ void TForm1::WMHotKey(quint16 id) {
     if (isVisible()) {
         desktop().SetForegroundWindow(desktop().handleOf(this));
         desktop().SetActiveWindow(desktop().handleOf(this));
+        // The activation brings the main window, which stays on top as well, over the picker:
+        // the list the user came for goes in front again, the main window keeps the focus.
+        Form4->raise();
     }
     TargetWindow = FLastWindowHWND;
 }
@@ -40,14 +43,12 @@ void TForm1::WMHotKey(quint16 id) {
 void TForm1::exteanzeigen2Click() {
     Form4->FileListBox1()->Update();
     Form4->FileListBox1()->setMask(snippetMask());
-    Form4->show();
-    Form4->raise();
+    showInFront(Form4);
 }
 
 void TForm1::Merkzettelanzeigen1Click() {
     Form4->FileListBox1()->setMask(snippetMask());
-    Form4->show();
-    Form4->raise();
+    showInFront(Form4);
 }
 
 }  // namespace quillon

@@ -34,7 +34,7 @@ void TForm1::connectMenus() {
 }
 
 void TForm1::extebearbeiten2Click() {
-    Form2->emptyMemo();
+    Form2->startNewText();
     Form2->setSpeichernEnabled(false);
     showInFront(Form2);
 }

@@ -91,6 +91,9 @@ void TForm1::Beenden2Click() {
 
 void TForm1::Hauptprogrammstarten1Click() {
     showInFront(this);
+    // The timer stopped when the window parked; without it "In die Taskleiste ablegen" would
+    // count requests that no tick ever answers.
+    timer()->start();
 }
 
 void TForm1::AddTrayIcon() {

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
+#include <algorithm>
 
 namespace quillon {
 
@@ -22,10 +23,29 @@ void setPixelFont(QWidget* widget, const QString& family, int pixels) {
     widget->setFont(font);
 }
 
-void showInFront(QWidget* window) {
+void showRaised(QWidget* window) {
+    // Showing alone leaves a minimised window on the task bar, out of sight.
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
+}
+
+void showInFront(QWidget* window) {
+    showRaised(window);
     window->activateWindow();
+}
+
+void centreOver(QWidget* window, const QWidget* over) {
+    const QScreen* screen = over->screen() ? over->screen() : QGuiApplication::primaryScreen();
+    QRect placed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->frameGeometry().size(),
+                                       over->frameGeometry());
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        placed.moveLeft(std::clamp(placed.left(), room.left(), std::max(room.left(), room.right() - placed.width() + 1)));
+        placed.moveTop(std::clamp(placed.top(), room.top(), std::max(room.top(), room.bottom() - placed.height() + 1)));
+    }
+    window->move(placed.topLeft());
 }
 
 }  // namespace quillon

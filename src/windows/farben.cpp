@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <exception>
 
 #include "data/code_page.h"
 #include "data/file_replace.h"
@@ -55,11 +56,20 @@ QListWidget* TFarbe::listBox1() const {
 }
 
 void TFarbe::FormCreate() {
-    style_lesen();
+    // A style file that cannot be read or names no look still goes to the error box, but only
+    // after the looks are listed: otherwise no look could ever be chosen to mend the file.
+    std::exception_ptr styleFileError;
+    try {
+        style_lesen();
+    } catch (...) {
+        styleFileError = std::current_exception();
+    }
     for (const QString& name : StyleManager::StyleNames()) {
         if (ui->ListBox1->findItems(name, Qt::MatchFixedString).isEmpty())
             ui->ListBox1->addItem(name);
     }
+    if (styleFileError)
+        std::rethrow_exception(styleFileError);
     ui->Panel1->setText(QStringLiteral("Aktiver Style > ") + ActiveStyleName);
 }
 

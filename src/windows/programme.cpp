@@ -54,7 +54,7 @@ void TProgramm::Button2Click() {
 }
 
 void TProgramm::Button15Click() {
-    showHelpContext(kHelpOtherPrograms);
+    showHelpContext(this, kHelpOtherPrograms);
 }
 
 }  // namespace quillon

@@ -46,12 +46,9 @@ TForm2::TForm2() : ui(std::make_unique<Ui::TForm2>()) {
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(fontOf(QStringLiteral("MS Sans Serif"), kWindowFontPixels));
     ui->Memo1->setFont(fontOf(QStringLiteral("Tahoma"), kMemoFontPixels));
-    QPalette memoPalette = ui->Memo1->palette();
-    memoPalette.setColor(QPalette::Base, memoPalette.color(QPalette::Button));
-    ui->Memo1->setPalette(memoPalette);
-    QPalette panelPalette = ui->Panel1->palette();
-    panelPalette.setColor(QPalette::Window, panelPalette.color(QPalette::Light));
-    ui->Panel1->setPalette(panelPalette);
+    // Colour roles, not colours: a change of look redraws the memo and the bar in the new one.
+    ui->Memo1->viewport()->setBackgroundRole(QPalette::Button);
+    ui->Panel1->setBackgroundRole(QPalette::Light);
     for (QPushButton* button : {ui->Button1, ui->Button2, ui->Button3})
         button->setFont(fontOf(QStringLiteral("Microsoft Sans Serif"), kWindowFontPixels));
     setFixedSize(size());
@@ -83,6 +80,11 @@ void TForm2::emptyMemo() {
     ui->Memo1->clear();
 }
 
+void TForm2::startNewText() {
+    emptyMemo();
+    FFileName.clear();
+}
+
 void TForm2::setSpeichernEnabled(bool enabled) {
     ui->Button2->setEnabled(enabled);
 }
@@ -92,10 +94,14 @@ void TForm2::Memo1Change() {
 }
 
 void TForm2::Button1Click() {
-    emptyMemo();
     const std::optional<QString> chosen = dialogs().openFile(this, AppDir + QStringLiteral("Mustertexte"), QString());
+    // A cancelled dialog leaves the text the user has not saved yet.
     if (!chosen)
         return;
+    emptyMemo();
+    lastDialogFolder_ = QFileInfo(*chosen).absolutePath();
+    // "Speichern" writes a loaded snippet back; any other file is saved under a name asked for.
+    FFileName = hasTxtExtension(*chosen) ? *chosen : QString();
     // The memo reports a change only when the file gave at least one line.
     const QString text = muster_lesen(*chosen);
     if (!text.isEmpty())
@@ -110,14 +116,19 @@ void TForm2::Button2Click() {
         FileSaveAs();
     }
     emptyMemo();
+    FFileName.clear();
 }
 
 void TForm2::FileSaveAs() {
-    const std::optional<QString> chosen =
-        dialogs().saveFile(this, saveDialogFileName_, QStringLiteral("Textdateien (*.txt)"));
+    // Without a folder of its own the dialog would open in the program's working folder, far
+    // from the snippets the picker lists.
+    const QString folder = lastDialogFolder_.isEmpty() ? AppDir + QStringLiteral("Mustertexte") : lastDialogFolder_;
+    const std::optional<QString> chosen = dialogs().saveFile(
+        this, folder + QLatin1Char('/') + QFileInfo(saveDialogFileName_).fileName(), QStringLiteral("Textdateien (*.txt)"));
     if (!chosen)
         return;
     saveDialogFileName_ = *chosen;
+    lastDialogFolder_ = QFileInfo(*chosen).absolutePath();
     if (isExistingFile(*chosen) && !confirmOverwrite(*chosen))
         return;
     QString completed = *chosen;

@@ -21,6 +21,8 @@ public:
     void setMemoText(const QString& text);
     // Empties the memo without a change: "Speichern" keeps its state.
     void emptyMemo();
+    // "Texte bearbeiten/ändern": an empty memo that belongs to no file.
+    void startNewText();
     // "Texte bearbeiten/ändern" disables "Speichern" itself, as emptying does not.
     void setSpeichernEnabled(bool enabled);
 
@@ -33,11 +35,13 @@ public:
 
 private:
     std::unique_ptr<Ui::TForm2> ui;
-    // The current file, written straight by "Speichern" when set. Nothing sets it: "Öffnen"
-    // only reads, and every "Speichern" asks for a name.
+    // The current file, written straight by "Speichern" when set: the ".txt" file "Öffnen"
+    // loaded. Cleared whenever the memo is emptied after a save or by "Texte bearbeiten/ändern".
     QString FFileName;
-    // What the save dialog offers next: the completed name of the last save.
+    // What the save dialog offers next: the name of the last save, in the folder of the
+    // editor's last file dialog.
     QString saveDialogFileName_;
+    QString lastDialogFolder_;
 };
 
 extern TForm2* Form2;

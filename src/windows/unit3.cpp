@@ -49,11 +49,22 @@ void TForm3::loadControlsFromOptions() {
 }
 
 void TForm3::FormCreate() {
-    // The three bottom buttons around the middle of the window's whole width.
+    placeBottomButtons();
+}
+
+void TForm3::placeBottomButtons() {
     const int half = frameGeometry().width() / 2;
     ui->Button1->move(half - ui->Button1->width() * 3 / 2 - 15, ui->Button1->y());
     ui->Button2->move(half - ui->Button2->width() / 2 - 10, ui->Button2->y());
     ui->Button4->move(half + ui->Button4->width() / 2 - 5, ui->Button4->y());
+}
+
+bool TForm3::event(QEvent* event) {
+    // The outer width includes the frame the desktop draws around the window, which is known
+    // only once the desktop has framed the shown window: until then it is the inner width.
+    if (event->type() == QEvent::Move || event->type() == QEvent::WindowActivate)
+        placeBottomButtons();
+    return QDialog::event(event);
 }
 
 void TForm3::showEvent(QShowEvent* event) {
@@ -83,7 +94,7 @@ void TForm3::Button2Click() {
 }
 
 void TForm3::Button4Click() {
-    showHelpContext(kHelpSettings);
+    showHelpContext(this, kHelpSettings);
 }
 
 void TForm3::Button3Click() {

@@ -30,8 +30,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // "Speichern", "Beenden" and "Hilfe" around the middle of the window's outer width.
+    void placeBottomButtons();
+
     std::unique_ptr<Ui::TForm3> ui;
 };
 

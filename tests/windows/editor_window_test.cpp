@@ -1,9 +1,11 @@
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 
 #include "data/code_page.h"
 #include "program_fixture.h"
+#include "shell/unit1.h"
 #include "shell/unit1_values.h"
 #include "windows/unit2.h"
 #include "window_input.h"
@@ -35,6 +37,11 @@ protected:
         boxes->fileAnswers.push_back(typedName);
         press(Form2, "Button2");
     }
+    // Types at the end of what the memo holds, as a user adding to a loaded text.
+    void typeAtEnd(const QString& text) {
+        memo()->moveCursor(QTextCursor::End);
+        typeText(memo(), text);
+    }
     void openFile(const QString& path) {
         boxes->fileAnswers.push_back(path);
         press(Form2, "Button1");
@@ -54,7 +61,7 @@ TEST_F(EditorWindow, SaveCompletesTheExtensionAndOffersTheLastNameNextTime) {
         {"a.tx", "a.tx.Txt"},
         {"txt", "txt.Txt"},
     };
-    QString offered;
+    QString offered = snippetPath(QString());  // the snippet folder, no name the first time
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         saveAs(QStringLiteral("Grüße"), snippetPath(QString::fromUtf8(c.typed)));
@@ -113,20 +120,78 @@ TEST_F(EditorWindow, OverwriteIsAskedForTheTypedAndForTheCompletedName) {
     }
 }
 
-TEST_F(EditorWindow, CancelledDialogsReadAndWriteNothing) {
+TEST_F(EditorWindow, CancelledDialogsReadAndWriteNothingAndKeepTheText) {
     putSnippet(QStringLiteral("a.txt"), "eins\r\n");
-    openFile(snippetPath(QStringLiteral("a.txt")));
+    typeText(memo(), QStringLiteral("ungespeichert"));
     openFile(QString());  // cancelled
     const ScriptedDialogs::Shown& open = boxes->shown.back();
     EXPECT_EQ(open.kind, Kind::Open);
     EXPECT_EQ(open.text, AppDir + QStringLiteral("Mustertexte"));
     EXPECT_EQ(open.filter, QString());
-    EXPECT_EQ(Form2->memoText(), QString());
+    EXPECT_EQ(Form2->memoText(), QStringLiteral("ungespeichert"));
+
+    // A cancelled open keeps the loaded text and the file it belongs to as well.
+    openFile(snippetPath(QStringLiteral("a.txt")));
+    openFile(QString());
+    EXPECT_EQ(Form2->memoText(), QStringLiteral("eins\r\n"));
+    typeAtEnd(QStringLiteral("zwei"));
+    boxes->shown.clear();
+    press(Form2, "Button2");
+    EXPECT_EQ(snippetBytes(QStringLiteral("a.txt")), QByteArray("eins\r\nzwei\r\n"));
+    EXPECT_TRUE(boxes->shown.empty());
 
     saveAs(QStringLiteral("x"), QString());  // cancelled
     EXPECT_EQ(Form2->memoText(), QString());
     EXPECT_EQ(QDir(AppDir + QStringLiteral("Mustertexte")).entryList(QDir::Files), QStringList{"a.txt"});
     EXPECT_TRUE(boxes->texts(Kind::Error).empty());
+}
+
+TEST_F(EditorWindow, OpenedSnippetIsWrittenBackUntilTheMemoIsEmptied) {
+    putSnippet(QStringLiteral("gruss.TXT"), "Hallo\r\n");
+    openFile(snippetPath(QStringLiteral("gruss.TXT")));
+    typeAtEnd(QStringLiteral("Tschüss"));
+    boxes->shown.clear();
+    press(Form2, "Button2");
+    EXPECT_TRUE(boxes->shown.empty()) << "no dialog, no question";
+    EXPECT_EQ(snippetBytes(QStringLiteral("gruss.TXT")), CodePage::ansi().fromUnicode(QStringLiteral("Hallo\r\nTschüss\r\n")));
+    EXPECT_EQ(Form2->memoText(), QString());
+
+    // Emptied after the save: the next text is new and asks for its name.
+    saveAs(QStringLiteral("neu"), snippetPath(QStringLiteral("neu.txt")));
+    EXPECT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(snippetBytes(QStringLiteral("gruss.TXT")), CodePage::ansi().fromUnicode(QStringLiteral("Hallo\r\nTschüss\r\n")));
+    EXPECT_EQ(snippetBytes(QStringLiteral("neu.txt")), QByteArray("neu\r\n"));
+
+    // "Texte bearbeiten/ändern" starts a new text as well.
+    openFile(snippetPath(QStringLiteral("gruss.TXT")));
+    Form1->extebearbeiten2Click();
+    boxes->shown.clear();
+    saveAs(QStringLiteral("anders"), snippetPath(QStringLiteral("anders.txt")));
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].kind, Kind::Save);
+    EXPECT_EQ(snippetBytes(QStringLiteral("anders.txt")), QByteArray("anders\r\n"));
+    EXPECT_EQ(snippetBytes(QStringLiteral("gruss.TXT")), CodePage::ansi().fromUnicode(QStringLiteral("Hallo\r\nTschüss\r\n")));
+}
+
+TEST_F(EditorWindow, SaveDialogStartsWhereTheEditorsLastDialogWas) {
+    QDir(AppDir).mkdir(QStringLiteral("Briefe"));
+    putFile(QStringLiteral("Briefe/brief.doc"), "Brief\r\n");
+    QDir(AppDir).mkdir(QStringLiteral("Ablage"));
+
+    // First: the snippet folder, with no name to offer.
+    saveAs(QStringLiteral("a"), AppDir + QStringLiteral("Ablage/a.txt"));
+    EXPECT_EQ(boxes->shown.back().text, AppDir + QStringLiteral("Mustertexte/"));
+    // Then where that save went, offering its name.
+    saveAs(QStringLiteral("b"), AppDir + QStringLiteral("Ablage/b.txt"));
+    EXPECT_EQ(boxes->shown.back().text, AppDir + QStringLiteral("Ablage/a.txt"));
+    // A file opened elsewhere moves the next save dialog there; not a snippet, so it is asked.
+    openFile(AppDir + QStringLiteral("Briefe/brief.doc"));
+    boxes->fileAnswers.push_back(AppDir + QStringLiteral("Mustertexte/brief"));
+    press(Form2, "Button2");
+    EXPECT_EQ(boxes->shown.back().kind, Kind::Save);
+    EXPECT_EQ(boxes->shown.back().text, AppDir + QStringLiteral("Briefe/b.txt"));
+    EXPECT_EQ(snippetBytes(QStringLiteral("brief.Txt")), QByteArray("Brief\r\n"));
+    EXPECT_EQ(fileBytes(QStringLiteral("Briefe/brief.doc")), QByteArray("Brief\r\n"));
 }
 
 TEST_F(EditorWindow, OpenReadsTheSnippetLinesWithCrLfAndKeepsEveryCharacter) {
@@ -151,8 +216,6 @@ TEST_F(EditorWindow, OpeningAndSavingUnchangedKeepsTheFileByteForByte) {
     putSnippet(QStringLiteral("brief.txt"), bytes);
     for (int round = 0; round < 2; ++round) {
         openFile(snippetPath(QStringLiteral("brief.txt")));
-        boxes->answers.push_back(Answer::Yes);
-        boxes->fileAnswers.push_back(snippetPath(QStringLiteral("brief.txt")));
         press(Form2, "Button2");
         EXPECT_EQ(snippetBytes(QStringLiteral("brief.txt")), bytes);
     }
@@ -181,6 +244,8 @@ TEST_F(EditorWindow, SpeichernFollowsTheMemoButNotItsEmptying) {
 
     // After a save the memo is empty and Speichern stays enabled; saving the empty memo
     // writes a file with one empty line.
+    press(Form2, "Button2");
+    EXPECT_TRUE(speichernEnabled());
     saveAs(QStringLiteral("t"), snippetPath(QStringLiteral("t.txt")));
     EXPECT_TRUE(speichernEnabled());
     saveAs(QString(), snippetPath(QStringLiteral("leer2")));

@@ -3,8 +3,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <optional>
 
 #include "program_fixture.h"
 #include "shell/help_context.h"
@@ -14,6 +18,7 @@
 #include "shell/unit1.h"
 #include "shell/unit1_values.h"
 #include "windows/programme.h"
+#include "windows/unit3.h"
 
 namespace quillon {
 namespace {
@@ -42,7 +47,7 @@ TEST_F(Help, EachCommandOpensTheTopicOfItsContextNumber) {
     const Case cases[] = {
         {"Hilfe (100)", [] { Form1->Hilfe2Click(); }, "/start.htm", "Willkommen bei Quillon"},
         {"Schnellstart (150)", [] { Form1->Schnellstart1Click(); }, "/schnellstart.htm", "Schnellstart"},
-        {"settings' Hilfe (200)", [] { showHelpContext(200); }, "/einstellungen.htm", "Einstellungen"},
+        {"settings' Hilfe (200)", [] { Form3->Button4Click(); }, "/einstellungen.htm", "Einstellungen"},
         {"other products' Hilfe (1450)", [] { Programm->Button15Click(); }, "/weitere_programme.htm",
          "Weitere Programme"},
     };
@@ -59,8 +64,48 @@ TEST_F(Help, EachCommandOpensTheTopicOfItsContextNumber) {
     EXPECT_TRUE(boxes->shown.empty());
 }
 
+TEST_F(Help, OpensCentredOverTheWindowThatAskedAboveItAndEscClosesIt) {
+    const QRect screen = Form1->screen()->availableGeometry();
+    struct Case {
+        const char* asker;
+        QWidget* window;
+        std::function<void()> ask;
+        std::optional<QPoint> at;  // where the asking window lies; a corner keeps the help on the screen
+    };
+    const Case cases[] = {
+        {"main window", Form1, [] { Form1->Hilfe2Click(); }, std::nullopt},
+        {"settings", Form3, [] { Form3->Button4Click(); }, std::nullopt},
+        {"other products", Programm, [] { Programm->Button15Click(); }, std::nullopt},
+        {"other products in a corner", Programm, [] { Programm->Button15Click(); }, screen.topLeft()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asker);
+        c.window->show();
+        if (c.at)
+            c.window->move(*c.at);
+        c.ask();
+        HelpWindow* help = helpWindow();
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_EQ(help->windowHandle()->transientParent(), c.window->windowHandle());
+        EXPECT_TRUE(help->windowFlags() & Qt::WindowCloseButtonHint);
+        const QRect placed = help->frameGeometry();
+        EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y();
+        if (!c.at) {
+            EXPECT_LE((placed.center() - c.window->frameGeometry().center()).manhattanLength(), 1);
+        } else {
+            EXPECT_EQ(placed.topLeft(), screen.topLeft());
+        }
+
+        QTest::keyClick(help->browser(), Qt::Key_Escape);
+        EXPECT_FALSE(help->isVisible());
+        c.window->hide();
+    }
+    EXPECT_TRUE(boxes->shown.empty());
+}
+
 TEST_F(Help, UnknownNumberShowsTheStartPageWithANotice) {
-    showHelpContext(4711);
+    showHelpContext(Form1, 4711);
     EXPECT_EQ(browser()->source().path(), QStringLiteral("/start.htm"));
     EXPECT_TRUE(helpWindow()->notice()->isVisible());
     EXPECT_TRUE(helpWindow()->notice()->text().contains(QStringLiteral("4711")));

@@ -319,26 +319,49 @@ TEST_F(Picker, TypesOnlyIntoTheRememberedWindowWhenItIsReallyInFront) {
     }
 }
 
-TEST_F(Picker, ListIsReadOnFirstShowThenOnlyByTexteAnzeigenOrAChangedMask) {
-    startWith({{QStringLiteral("alt.txt"), "a"}});
+TEST_F(Picker, ListIsReadOnFirstShowAndThenFollowsTheFolder) {
+    startWith({{QStringLiteral("alt.txt"), "a"}, {QStringLiteral("weg.txt"), "w"}});
     EXPECT_EQ(list()->count(), 0);  // nothing read before the picker is first shown
 
     hotkeyIn(kEditor);
-    EXPECT_EQ(listed(), QStringList{QStringLiteral("alt.txt")});
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("alt.txt"), QStringLiteral("weg.txt")}));
+    click(QStringLiteral("alt.txt"));
+    fake->keyEvents.clear();
 
+    // Saved (by the editor, say) and deleted while the picker is open: the next hotkey shows
+    // the folder as it is, and the selection stays on its file without typing it again.
     putFile(QStringLiteral("Mustertexte/neu.txt"), "n");
+    QFile::remove(AppDir + QStringLiteral("Mustertexte/weg.txt"));
+    const QStringList now{QStringLiteral("alt.txt"), QStringLiteral("neu.txt")};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed() == now; }, 5000)) << listed().join(u' ').toStdString();
     hotkeyIn(kOtherProgram);
-    Form1->Merkzettelanzeigen1Click();
-    EXPECT_EQ(listed(), QStringList{QStringLiteral("alt.txt")});
+    EXPECT_EQ(listed(), now);
+    EXPECT_EQ(list()->selectedName(), QStringLiteral("alt.txt"));
+    EXPECT_TRUE(fake->keyEvents.empty());
 
-    Form1->exteanzeigen2Click();
-    EXPECT_EQ(listed(), (QStringList{QStringLiteral("alt.txt"), QStringLiteral("neu.txt")}));
-
-    // Another folder is read at once.
+    // Another folder is read at once, and followed in place of the first.
     QDir(AppDir).mkdir(QStringLiteral("Andere"));
     putFile(QStringLiteral("Andere/x.txt"), "x");
     list()->setMask(AppDir + QStringLiteral("Andere/*.txt"));
     EXPECT_EQ(listed(), QStringList{QStringLiteral("x.txt")});
+    putFile(QStringLiteral("Mustertexte/nicht.txt"), "n");
+    putFile(QStringLiteral("Andere/y.txt"), "y");
+    const QStringList other{QStringLiteral("x.txt"), QStringLiteral("y.txt")};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed() == other; }, 5000)) << listed().join(u' ').toStdString();
+}
+
+TEST_F(Picker, SnippetFolderMadeAfterTheFirstShowIsListed) {
+    putStartFiles();
+    startProgram();
+    hotkeyIn(kEditor);
+    EXPECT_EQ(list()->count(), 0);
+
+    QDir(AppDir).mkdir(QStringLiteral("Mustertexte"));
+    putFile(QStringLiteral("Mustertexte/erst.txt"), "e");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed() == QStringList{QStringLiteral("erst.txt")}; }, 5000));
+    putFile(QStringLiteral("Mustertexte/dann.txt"), "d");
+    const QStringList both{QStringLiteral("dann.txt"), QStringLiteral("erst.txt")};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed() == both; }, 5000)) << listed().join(u' ').toStdString();
 }
 
 TEST_F(Picker, MissingSnippetFolderGivesAnEmptyList) {

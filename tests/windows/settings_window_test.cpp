@@ -249,7 +249,7 @@ TEST_F(SettingsWindow, HilfeShowsTheSettingsTopicAndTakesInputWhileTheWindowIsMo
     startProgram();
     BlockWatch watch;
     Form1->show();
-    showHelpContext(100);  // help already open from the main menu
+    Form1->Hilfe2Click();  // help already open from the main menu
     ASSERT_NE(helpWindow(), nullptr);
     Form3->setWindowModality(Qt::ApplicationModal);  // as while it is shown modally
     openSettings();

@@ -3,6 +3,7 @@
 #include <QMetaEnum>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QWidget>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "shell/unit1_values.h"
 #include "windows/farben.h"
 #include "windows/programme.h"
+#include "windows/unit2.h"
 
 namespace quillon {
 namespace {
@@ -107,7 +109,7 @@ TEST_F(Styles, StyleFileIsReadUpToTheFirstLineEnd) {
     }
 }
 
-TEST_F(Styles, UnreadableOrUnknownStyleGivesTwoErrorsAnEmptyListAndAFailingActivate) {
+TEST_F(Styles, UnreadableOrUnknownStyleGivesTwoErrorsButEveryLookCanBeChosen) {
     struct Case {
         const char* name;
         std::optional<QByteArray> file;
@@ -131,18 +133,54 @@ TEST_F(Styles, UnreadableOrUnknownStyleGivesTwoErrorsAnEmptyListAndAFailingActiv
         EXPECT_TRUE(errors[0].contains(c.error)) << errors[0].toStdString();
         EXPECT_EQ(errors[1], errors[0]);
         EXPECT_EQ(StyleManager::ActiveStyle(), QStringLiteral("Emerald Light Slate"));
-        EXPECT_EQ(Farbe->listBox1()->count(), 0);
+        EXPECT_EQ(listEntries(), kAllNames);
         EXPECT_EQ(Farbe->panel1()->text(), QString());
 
-        // "Style aktivieren" tries the name it has and fails again; the chooser stays open.
+        // "Style aktivieren" without a selection tries the name it has and fails again; the
+        // chooser stays open.
         Farbe->show();
         runHandler([] { Farbe->Style_ButtonClick(); });
         ASSERT_EQ(boxes->texts(Kind::Error).size(), 3u);
         EXPECT_TRUE(boxes->texts(Kind::Error)[2].startsWith(QStringLiteral("Stil '")));
         EXPECT_TRUE(Farbe->isVisible());
         EXPECT_EQ(fileBytes(QStringLiteral("Styledat.txt")), c.file.value_or(QByteArray()));
+
+        // A look chosen from the list mends the file.
+        select(QStringLiteral("Silver"));
+        runHandler([] { Farbe->Style_ButtonClick(); });
+        EXPECT_EQ(boxes->texts(Kind::Error).size(), 3u);
+        EXPECT_EQ(StyleManager::ActiveStyle(), QStringLiteral("Silver"));
+        EXPECT_EQ(fileBytes(QStringLiteral("Styledat.txt")), QByteArray("Silver"));
         destroyWindows();
     }
+}
+
+TEST_F(Styles, EditorMemoAndButtonBarFollowAStyleChange) {
+    startWith("Emerald Light Slate");
+    Form2->show();
+    QWidget* memo = Form2->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->viewport();
+    QWidget* bar = Form2->findChild<QWidget*>(QStringLiteral("Panel1"));
+    // Corners away from the text and the buttons.
+    const auto memoColour = [memo] { return memo->grab().toImage().pixelColor(memo->width() - 4, memo->height() - 4); };
+    const auto barColour = [bar] { return bar->grab().toImage().pixelColor(4, 4); };
+    EXPECT_EQ(memoColour(), qApp->palette().color(QPalette::Button));
+    EXPECT_EQ(barColour(), qApp->palette().color(QPalette::Light));
+
+    int lightChanges = 0;
+    for (const char* name : {"Onyx Blue", "Ruby Graphite", "Windows"}) {
+        SCOPED_TRACE(name);
+        const QColor memoBefore = memoColour();
+        const QColor barBefore = barColour();
+        select(QString::fromLatin1(name));
+        emit Farbe->listBox1()->itemDoubleClicked(Farbe->listBox1()->selectedItems().front());
+        QApplication::processEvents();
+        const QPalette now = qApp->palette();
+        ASSERT_NE(now.color(QPalette::Button), memoBefore);  // the looks differ there
+        EXPECT_EQ(memoColour(), now.color(QPalette::Button));
+        EXPECT_EQ(barColour(), now.color(QPalette::Light));
+        lightChanges += now.color(QPalette::Light) != barBefore ? 1 : 0;
+    }
+    EXPECT_GT(lightChanges, 0);
 }
 
 TEST_F(Styles, ActivateAppliesStoresAndClosesButThePanelKeepsTheStartName) {

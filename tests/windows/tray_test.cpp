@@ -98,7 +98,8 @@ protected:
             return State::Armed;
         if (!shown && !ticking && icons == 1)
             return State::Parked;
-        if (shown && !ticking && icons == 1)
+        // Shown again from the tray: the timer runs again, so the tray command parks once more.
+        if (shown && ticking && icons == 1)
             return State::Recalled;
         return State::Inconsistent;
     }
@@ -156,7 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"RecalledDoubleClickOpensEditor", Recalled, {DoubleClick}, Recalled, 0, 0, 0, true},
         Row{"RecalledRightButtonOpensTrayMenu", Recalled, {RightButton}, Recalled, 0, 0, 0, false, true},
         Row{"RecalledMainProgramAgain", Recalled, {MainProgram}, Recalled, 0, 0, 0},
-        Row{"RecalledTrayCommandDoesNothingMore", Recalled, {TrayCommand, Tick}, Recalled, 1, 0, 0},
+        Row{"RecalledTrayCommandParksAgain", Recalled, {TrayCommand, Tick}, Parked, 0, 1, 0},
+        Row{"RecalledTwoRequestsInOneTickCancel", Recalled, {TrayCommand, TrayCommand, Tick}, Recalled, 0, 0, 0},
+        Row{"TrayCommandParksAfterEveryRecall", Recalled,
+            {TrayCommand, Tick, MainProgram, TrayCommand, Tick, MainProgram, TrayCommand, Tick}, Parked, 0, 3, 0},
         Row{"RecalledCloseParksAgain", Recalled, {CloseButton}, Parked, 1, 1, 0},
         Row{"RecalledSessionEndParksAgain", Recalled, {SessionEnd}, Parked, 1, 1, 0},
         Row{"RecalledBeenden1Ends", Recalled, {Beenden1}, Ended, 1, 0, 1},

@@ -1,0 +1,24 @@
+#pragma once
+
+class QDBusConnection;
+
+namespace quillon {
+
+// The two kinds of tray Qt puts an icon in, which report the mouse differently.
+enum class TrayKind {
+    // The notification area of X11 (XEmbed) or Windows: a left click, then a double click.
+    Classic,
+    // A StatusNotifierItem host (KDE; GNOME with an AppIndicator extension): a left click only,
+    // never a double click.
+    StatusNotifier,
+};
+
+// The kind of tray Qt (6.4, on a Unix desktop) chooses on this bus: a StatusNotifierItem when
+// the bus has a StatusNotifierWatcher that reports a registered host, the classic tray otherwise.
+TrayKind trayKindOn(const QDBusConnection& bus);
+
+// The kind on the session bus, asked once, when the program's first tray icon is made: Qt too
+// keeps the answer it got then for the rest of the program's life.
+TrayKind sessionTrayKind();
+
+}  // namespace quillon
