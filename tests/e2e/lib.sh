@@ -242,3 +242,50 @@ settle_with_marker() {
 marker_arrived() {
   tail -c 6 "$1" | grep -q '^MARKE$'
 }
+
+# --- the window stack ---
+
+# The outer width of window $1: its client width and the frame the window manager draws.
+outer_width() {
+  local extents
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -nE 's/.*= *([0-9]+), *([0-9]+), *([0-9]+), *([0-9]+).*/\1 \2/p')
+  [ -n "$extents" ] || return 1
+  set -- $(xdotool getwindowgeometry "$1" | sed -nE 's/.*Geometry: ([0-9]+)x.*/\1/p') $extents
+  echo $(($1 + $2 + $3))
+}
+
+# The managed windows from bottom to top, as decimal ids.
+stacking_order() {
+  xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//' | tr ',' '\n' | while read -r id; do
+    [ -n "$id" ] && printf '%d\n' "$id"
+  done
+}
+
+# Window $1 lies above window $2.
+is_above() {
+  local order upper lower
+  order=$(stacking_order)
+  upper=$(grep -nx "$1" <<<"$order" | cut -d: -f1)
+  lower=$(grep -nx "$2" <<<"$order" | cut -d: -f1)
+  [ -n "$upper" ] && [ -n "$lower" ] && ((upper > lower))
+}
+
+is_viewable() {
+  xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'
+}
+
+# The window manager lets the user maximise window $1.
+can_maximise() {
+  xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | grep -q '_NET_WM_ACTION_MAXIMIZE'
+}
+
+can_close() {
+  xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | grep -q '_NET_WM_ACTION_CLOSE'
+}
+
+# Saves a picture of the whole screen as $E2E_SCREENSHOTS/$1.png when that folder is given.
+screenshot() {
+  [ -n "${E2E_SCREENSHOTS:-}" ] || return 0
+  mkdir -p "$E2E_SCREENSHOTS"
+  import -window root "$E2E_SCREENSHOTS/$1.png"
+}

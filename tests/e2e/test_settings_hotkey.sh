@@ -18,10 +18,13 @@ activate "$SETTINGS_win"
 xdotool key j
 
 note "Hotkey registrieren, Speichern, Beenden: stored, and the caption names the new key"
-# Button3 at 151,72; the bottom buttons centred on the window (H = 381 / 2) in the panel at 125.
+# Button3 at 151,72; the bottom buttons around H, half the window's outer width, in the panel
+# at 125.
+wait_for "the settings window's frame" outer_width "$SETTINGS_win"
+half=$(($(outer_width "$SETTINGS_win") / 2))
 xdotool mousemove --window "$SETTINGS_win" $((151 + 97)) $((72 + 12)) click 1
-xdotool mousemove --window "$SETTINGS_win" $((190 - 127 + 37)) $((125 + 8 + 12)) click 1
-xdotool mousemove --window "$SETTINGS_win" $((190 - 47 + 37)) $((125 + 8 + 12)) click 1
+xdotool mousemove --window "$SETTINGS_win" $((half - 127 + 37)) $((125 + 8 + 12)) click 1
+xdotool mousemove --window "$SETTINGS_win" $((half - 47 + 37)) $((125 + 8 + 12)) click 1
 MAIN_CAPTION='    Quillon  1.12   (Strg+J)'
 wait_for "the caption with the new label" window_named "$MAIN_CAPTION"
 stored_key() { [ "$(od -An -tx1 -j 295 -N 2 "$APP/Quillon.kfg" | tr -d ' ')" = 4a00 ]; }

@@ -2,12 +2,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <functional>
+#include <initializer_list>
+#include <utility>
 
 #include "data/code_page.h"
 #include "program_fixture.h"
 #include "shell/unit1.h"
 #include "shell/unit1_values.h"
+#include "hotkey/unit4.h"
+#include "windows/farben.h"
 #include "windows/unit2.h"
+#include "windows/unit3.h"
 #include "window_input.h"
 
 namespace quillon {
@@ -271,6 +277,32 @@ TEST_F(EditorWindow, FailedSaveShowsTheErrorAndKeepsTheMemo) {
     EXPECT_TRUE(errors[0].contains(target)) << errors[0].toStdString();
     EXPECT_EQ(Form2->memoText(), QStringLiteral("wichtig"));
     EXPECT_TRUE(speichernEnabled());
+}
+
+TEST_F(EditorWindow, EveryOpenerShowsAMinimisedEditorNormal) {
+    const std::pair<const char*, std::function<void()>> openers[] = {
+        {"Texte bearbeiten/ändern", [] { Form1->extebearbeiten2Click(); }},
+        {"Text erstellen/bearbeiten", [] { Form1->exterstellen1Click(); }},
+        {"double click on the tray icon", [] { Form1->WMTASKBAREVENT(1, WM_LBUTTONDBLCLK); }},
+    };
+    for (const auto& [name, open] : openers) {
+        SCOPED_TRACE(name);
+        Form2->showMinimized();
+        ASSERT_TRUE(Form2->isMinimized());
+        open();
+        EXPECT_TRUE(Form2->isVisible());
+        EXPECT_FALSE(Form2->isMinimized());
+    }
+}
+
+TEST_F(EditorWindow, FixedSizeWindowsOfferNoMaximiseButton) {
+    for (QWidget* window : std::initializer_list<QWidget*>{Form1, Form2, Form3, Form4, Farbe}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        window->show();
+        EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_EQ(window->minimumSize(), window->maximumSize());
+        window->hide();
+    }
 }
 
 }  // namespace

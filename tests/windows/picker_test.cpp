@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -362,6 +363,24 @@ TEST_F(Picker, SnippetFolderMadeAfterTheFirstShowIsListed) {
     putFile(QStringLiteral("Mustertexte/dann.txt"), "d");
     const QStringList both{QStringLiteral("dann.txt"), QStringLiteral("erst.txt")};
     EXPECT_TRUE(QTest::qWaitFor([&] { return listed() == both; }, 5000)) << listed().join(u' ').toStdString();
+}
+
+TEST_F(Picker, EveryOpenerShowsAMinimisedPickerNormal) {
+    startWith({});
+    Form1->show();
+    const std::pair<const char*, std::function<void()>> openers[] = {
+        {"hotkey", [this] { hotkeyIn(kEditor); }},
+        {"Texte anzeigen", [] { Form1->exteanzeigen2Click(); }},
+        {"Text anzeigen", [] { Form1->Merkzettelanzeigen1Click(); }},
+    };
+    for (const auto& [name, open] : openers) {
+        SCOPED_TRACE(name);
+        Form4->showMinimized();
+        ASSERT_TRUE(Form4->isMinimized());
+        open();
+        EXPECT_TRUE(Form4->isVisible());
+        EXPECT_FALSE(Form4->isMinimized());
+    }
 }
 
 TEST_F(Picker, MissingSnippetFolderGivesAnEmptyList) {

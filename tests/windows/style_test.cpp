@@ -123,6 +123,7 @@ TEST_F(Styles, UnreadableOrUnknownStyleGivesTwoErrorsButEveryLookCanBeChosen) {
         SCOPED_TRACE(c.name);
         QFile::remove(AppDir + QStringLiteral("Styledat.txt"));
         boxes->shown.clear();
+        StyleManager::SetStyle(QStringLiteral("Emerald Light Slate"));  // as the program entry does
         putFile(QStringLiteral("Quillon-Hilfe.chm"), "ITSF");
         if (c.file)
             putFile(QStringLiteral("Styledat.txt"), *c.file);
@@ -166,11 +167,9 @@ TEST_F(Styles, EditorMemoAndButtonBarFollowAStyleChange) {
     EXPECT_EQ(memoColour(), qApp->palette().color(QPalette::Button));
     EXPECT_EQ(barColour(), qApp->palette().color(QPalette::Light));
 
-    int lightChanges = 0;
     for (const char* name : {"Onyx Blue", "Ruby Graphite", "Windows"}) {
         SCOPED_TRACE(name);
         const QColor memoBefore = memoColour();
-        const QColor barBefore = barColour();
         select(QString::fromLatin1(name));
         emit Farbe->listBox1()->itemDoubleClicked(Farbe->listBox1()->selectedItems().front());
         QApplication::processEvents();
@@ -178,9 +177,14 @@ TEST_F(Styles, EditorMemoAndButtonBarFollowAStyleChange) {
         ASSERT_NE(now.color(QPalette::Button), memoBefore);  // the looks differ there
         EXPECT_EQ(memoColour(), now.color(QPalette::Button));
         EXPECT_EQ(barColour(), now.color(QPalette::Light));
-        lightChanges += now.color(QPalette::Light) != barBefore ? 1 : 0;
     }
-    EXPECT_GT(lightChanges, 0);
+    // The looks all derive a white Light from their light buttons; any other palette shows
+    // that the bar takes its colour from the look in force.
+    QPalette other = qApp->palette();
+    other.setColor(QPalette::Light, QColor(0x12, 0x34, 0x56));
+    QApplication::setPalette(other);
+    QApplication::processEvents();
+    EXPECT_EQ(barColour(), QColor(0x12, 0x34, 0x56));
 }
 
 TEST_F(Styles, ActivateAppliesStoresAndClosesButThePanelKeepsTheStartName) {
