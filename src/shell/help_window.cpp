@@ -67,8 +67,9 @@ HelpWindow::HelpWindow()
       back_(new QPushButton(QStringLiteral("Zurück"), this)),
       forward_(new QPushButton(QStringLiteral("Vorwärts"), this)) {
     setObjectName(QStringLiteral("HelpWindow"));
-    // A window of its own with every title bar button, also while it belongs to another window.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+    // A dialog, so that the desktop keeps it above the window it belongs to (X11 names the owner
+    // of dialogs only); not modal, with the title bar buttons of a window.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Quillon-Hilfe"));
     resize(kWindowSize);
