@@ -92,7 +92,9 @@ void TForm1::Beenden2Click() {
 void TForm1::Hauptprogrammstarten1Click() {
     showInFront(this);
     // The timer stopped when the window parked; without it "In die Taskleiste ablegen" would
-    // count requests that no tick ever answers.
+    // count requests that no tick ever answers. The count left by the close that parked the
+    // window is no request: the first tick would park the window again at once.
+    TrayRequestCount = 0;
     timer()->start();
 }
 

@@ -158,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"RecalledRightButtonOpensTrayMenu", Recalled, {RightButton}, Recalled, 0, 0, 0, false, true},
         Row{"RecalledMainProgramAgain", Recalled, {MainProgram}, Recalled, 0, 0, 0},
         Row{"RecalledTrayCommandParksAgain", Recalled, {TrayCommand, Tick}, Parked, 0, 1, 0},
+        Row{"RecalledAfterACloseStaysAtTheTick", Armed, {CloseButton, MainProgram, Tick}, Recalled, 0, 1, 0},
         Row{"RecalledTwoRequestsInOneTickCancel", Recalled, {TrayCommand, TrayCommand, Tick}, Recalled, 0, 0, 0},
         Row{"TrayCommandParksAfterEveryRecall", Recalled,
             {TrayCommand, Tick, MainProgram, TrayCommand, Tick, MainProgram, TrayCommand, Tick}, Parked, 0, 3, 0},
