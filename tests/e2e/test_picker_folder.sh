@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Snippet files that vanish: a file deleted after listing types nothing and shows no message,
-# and a missing Mustertexte gives an empty list.
+# Snippet files that vanish: a file deleted while the picker is open (the list follows the
+# folder, or the click comes first) types nothing and shows no message, and a missing
+# Mustertexte gives an empty list.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$1"
 
@@ -16,7 +17,7 @@ printf 'Geht\r\n' >"$APP/Mustertexte/geht.txt"
 start_quillon "$APP"
 start_xterm ziel 'Ziel' +20+20
 
-note "a snippet deleted after listing types nothing and shows no message"
+note "a snippet deleted while the picker is open types nothing and shows no message"
 press_hotkey_expect_picker 'Texte erstellen in Ziel'
 rm "$APP/Mustertexte/geht.txt"
 click_entry 1
