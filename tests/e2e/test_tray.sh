@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Parking: closing the main window hides it and puts exactly one icon into the tray (trayer, an
 # XEmbed tray); the parked program still answers its hotkey; the icon's double click opens the
-# editor and its menu brings the main window back or ends the program with exit code 0.
+# editor and its menu brings the main window back, from where the menu bar parks it again, or
+# ends the program with exit code 0.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$1"
 
@@ -112,7 +113,15 @@ note "a double click on the icon opens the editor"
 xdotool mousemove --window "$ICON_win" 10 10 click --repeat 2 --delay 60 1
 wait_for "the editor" window_named 'Texte anzeigen'
 
-note "Hauptprogramm starten brings the main window back; closing it again keeps the one icon"
+note "Hauptprogramm starten brings the main window back; In die Taskleiste ablegen parks it again"
+tray_menu_choose h
+wait_for "the main window to be shown" window_shown "$MAIN_win"
+activate "$MAIN_win"
+xdotool key alt+i
+wait_for "the main window to park again" window_hidden "$MAIN_win"
+icon_count_is 1 || fail "not exactly one icon after parking from the menu"
+
+note "closing the recalled main window keeps the one icon"
 tray_menu_choose h
 wait_for "the main window to be shown" window_shown "$MAIN_win"
 close_main_window
