@@ -19,12 +19,6 @@ constexpr int kWindowFontPixels = 11;
 constexpr int kMemoFontPixels = 12;
 const QString kCrLf = QStringLiteral("\r\n");
 
-QFont fontOf(const QString& family, int pixels) {
-    QFont font(family);
-    font.setPixelSize(pixels);
-    return font;
-}
-
 // The last four characters of the name (without folder) are ".txt", in any letter case.
 bool hasTxtExtension(const QString& fileName) {
     return QFileInfo(fileName).fileName().right(4).compare(QStringLiteral(".txt"), Qt::CaseInsensitive) == 0;
@@ -44,8 +38,8 @@ bool confirmOverwrite(const QString& path) {
 TForm2::TForm2() : ui(std::make_unique<Ui::TForm2>()) {
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFont(fontOf(QStringLiteral("MS Sans Serif"), kWindowFontPixels));
-    ui->Memo1->setFont(fontOf(QStringLiteral("Tahoma"), kMemoFontPixels));
+    setPixelFont(this, QStringLiteral("MS Sans Serif"), kWindowFontPixels);
+    setPixelFont(ui->Memo1, QStringLiteral("Tahoma"), kMemoFontPixels);
     QPalette memoPalette = ui->Memo1->palette();
     memoPalette.setColor(QPalette::Base, memoPalette.color(QPalette::Button));
     ui->Memo1->setPalette(memoPalette);
@@ -53,7 +47,7 @@ TForm2::TForm2() : ui(std::make_unique<Ui::TForm2>()) {
     panelPalette.setColor(QPalette::Window, panelPalette.color(QPalette::Light));
     ui->Panel1->setPalette(panelPalette);
     for (QPushButton* button : {ui->Button1, ui->Button2, ui->Button3})
-        button->setFont(fontOf(QStringLiteral("Microsoft Sans Serif"), kWindowFontPixels));
+        setPixelFont(button, QStringLiteral("Microsoft Sans Serif"), kWindowFontPixels);
     setFixedSize(size());
     centreOnScreen(this);
 
