@@ -19,7 +19,7 @@ void setPixelFont(QWidget* widget, const QString& family, int pixels);
 
 // A label or check box placed at a fixed position whose text needs more room than the form
 // gives it grows to the right, up to a small margin before its parent's edge; a label whose text
-// is still too wide then breaks it into lines and grows downwards. Nothing is ever cut.
+// is still too wide then breaks it into lines and grows downwards, so that its text is not cut.
 void growToText(QWidget* widget);
 
 // Shows a window and brings it to the front; a window that is shown already just comes forward.
