@@ -53,9 +53,16 @@ QString nameOf(const QWidget* widget) {
            QString::fromLatin1(widget->metaObject()->className());
 }
 
+// Every text the walk has measured, so that a test can tell that it reached them.
+QStringList& measured() {
+    static QStringList texts;
+    return texts;
+}
+
 // A one-line text in the given room: as wide as its advance, as high as its font's lines.
 void checkLine(std::vector<Cut>& cuts, const QString& where, const QString& text, const QFontMetrics& metrics,
                const QSize& room) {
+    measured() << text;
     const QSize needed(metrics.horizontalAdvance(text), metrics.height());
     if (needed.width() > room.width() || needed.height() > room.height())
         cuts.push_back({where, text, needed, room});
@@ -85,6 +92,7 @@ void checkLabel(std::vector<Cut>& cuts, const QLabel* label) {
         checkLine(cuts, nameOf(label), text, label->fontMetrics(), room.size());
         return;
     }
+    measured() << text;
     const QSize needed = label->fontMetrics().boundingRect(room, Qt::TextWordWrap | label->alignment(), text).size();
     if (needed.width() > room.width() || needed.height() > room.height())
         cuts.push_back({nameOf(label), text, needed, room.size()});
@@ -98,8 +106,6 @@ void checkMenu(std::vector<Cut>& cuts, QMenu* menu) {
         const QString where = QStringLiteral("menu %1").arg(withoutAccessKeys(menu->title()));
         checkLine(cuts, where, withoutAccessKeys(action->text()), QFontMetrics(menu->font()),
                   menu->actionGeometry(action).size());
-        if (action->menu())
-            checkMenu(cuts, action->menu());
     }
 }
 
@@ -126,13 +132,11 @@ std::vector<Cut> cutTexts(QWidget* window) {
             for (QAction* action : bar->actions()) {
                 checkLine(cuts, nameOf(bar), withoutAccessKeys(action->text()), bar->fontMetrics(),
                           bar->actionGeometry(action).size());
-                if (action->menu())
-                    checkMenu(cuts, action->menu());
             }
         }
     }
-    // Menus that no menu bar holds (the tray menu).
-    for (QMenu* menu : window->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+    // The menus, the tray menu among them, are windows of their own that belong to this one.
+    for (QMenu* menu : window->findChildren<QMenu*>())
         checkMenu(cuts, menu);
     return cuts;
 }
@@ -162,6 +166,7 @@ TEST_F(TextFit, EveryTextOfEveryWindowIsWholeInEveryLook) {
         window->show();
         Form4->FileListBox1()->Update();
     }
+    measured().clear();
     for (const QString& look : StyleManager::StyleNames()) {
         SCOPED_TRACE(look.toStdString());
         StyleManager::SetStyle(look);
@@ -171,6 +176,14 @@ TEST_F(TextFit, EveryTextOfEveryWindowIsWholeInEveryLook) {
                 ADD_FAILURE() << cut;
         }
     }
+    // The walk reached every kind of text: buttons, check box, labels, menu bar, its menus, the
+    // tray menu, the status line and the help window.
+    for (const char* text : {"Speichern", "Style aktivieren", "Nach dem Autostart Programm automatisch in die Taskleite ablegen.",
+                             "Nach dem Erstellen eines neuen Hotkey, dass Programm bitte neu starten. ", "Aktiver Style > Emerald Light Slate",
+                             "In die Taskleiste ablegen", "Texte bearbeiten/ändern", "Text erstellen/bearbeiten", "Vorwärts",
+                             "Sie können jedes Programm unverbindlich, ausführlich und intensiv testen. "})
+        EXPECT_TRUE(measured().contains(QString::fromUtf8(text))) << text;
+    EXPECT_TRUE(measured().contains(Form1->statusText()->text()));
 }
 
 TEST_F(TextFit, TheSettingsWindowsLongTextsKeepTheirPlacesInsideTheWindow) {
