@@ -19,6 +19,8 @@ namespace {
 constexpr quint32 kKeyT = 0x54;
 constexpr quint32 kKeyE = 0x45;
 constexpr int kEntryHeight = 15;
+constexpr int kWindowFontPixels = 11;
+constexpr int kListFontPixels = 12;
 }  // namespace
 
 QString snippetMask() {
@@ -30,6 +32,8 @@ TForm4::TForm4() : ui(std::make_unique<Ui::TForm4>()) {
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
+    setPixelFont(this, QStringLiteral("MS Sans Serif"), kWindowFontPixels);
+    setPixelFont(ui->FileListBox1, QStringLiteral("Microsoft Sans Serif"), kListFontPixels);
     ui->Panel1->setBackgroundRole(QPalette::Light);
     ui->FileListBox1->viewport()->setBackgroundRole(QPalette::Button);
     ui->FileListBox1->setEntryHeight(kEntryHeight);

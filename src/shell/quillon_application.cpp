@@ -4,12 +4,14 @@
 #include <stdexcept>
 
 #include "shell/dialogs.h"
+#include "shell/qt_translations.h"
 
 namespace quillon {
 
 QuillonApplication::QuillonApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Quillon"));
     setQuitOnLastWindowClosed(false);
+    installQtTranslations();
 }
 
 bool QuillonApplication::notify(QObject* receiver, QEvent* event) {

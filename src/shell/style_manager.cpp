@@ -32,6 +32,9 @@ const SystemLook& systemLook() {
 }
 
 void apply(const QString& styleKey, const QPalette& palette, const QString& styleSheet) {
+    // A style sheet would otherwise keep a window's font from reaching the widgets in it, and
+    // the forms give their font to the whole window.
+    QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
     QApplication::setStyle(QStyleFactory::create(styleKey));
     QApplication::setPalette(palette);
     qApp->setStyleSheet(styleSheet);

@@ -22,6 +22,7 @@ TForm1* Form1 = nullptr;
 
 namespace {
 constexpr QSize kClientSize{384, 153};
+constexpr int kWindowFontPixels = 11;
 constexpr int kLogoLabelPixelHeight = 37;
 constexpr int kStatusBarHeight = 21;
 }  // namespace
@@ -31,8 +32,9 @@ TForm1::TForm1() : ui(std::make_unique<Ui::TForm1>()) {
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    QFont labelFont = ui->Label1->font();
-    labelFont.setPixelSize(kLogoLabelPixelHeight);
+    setPixelFont(this, QStringLiteral("Tahoma"), kWindowFontPixels);
+    QFont labelFont = formFont(QStringLiteral("Book Antiqua"), kLogoLabelPixelHeight);
+    labelFont.setBold(true);
     ui->Label1->setFont(labelFont);
 
     // The status bar has one panel: a centred text over its whole width.

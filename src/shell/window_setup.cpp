@@ -2,12 +2,33 @@
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
+#include <QStringList>
 #include <QStyle>
 #include <QWidget>
 #include <algorithm>
 
 namespace quillon {
+
+namespace {
+
+// Room kept free between a grown text and the right edge of its parent.
+constexpr int kEdgeMargin = 4;
+
+// The faces to try, in order. The form's own face first (a Windows desktop has it); "MS Sans
+// Serif" is a bitmap face that Windows itself replaces by Microsoft Sans Serif.
+QStringList familiesFor(const QString& family) {
+    if (family.compare(QStringLiteral("Book Antiqua"), Qt::CaseInsensitive) == 0)
+        return {family, QStringLiteral("Palatino Linotype"), QStringLiteral("DejaVu Serif")};
+    const QString face = family.compare(QStringLiteral("MS Sans Serif"), Qt::CaseInsensitive) == 0
+                             ? QStringLiteral("Microsoft Sans Serif")
+                             : family;
+    return {face, QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Tahoma"),
+            QStringLiteral("Segoe UI")};
+}
+
+}  // namespace
 
 void centreOnScreen(QWidget* window) {
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
@@ -17,10 +38,34 @@ void centreOnScreen(QWidget* window) {
                                             screen->availableGeometry()));
 }
 
-void setPixelFont(QWidget* widget, const QString& family, int pixels) {
-    QFont font(family);
+QFont formFont(const QString& family, int pixels) {
+    QFont font;
+    font.setFamilies(familiesFor(family));
+    font.setStyleHint(family.compare(QStringLiteral("Book Antiqua"), Qt::CaseInsensitive) == 0 ? QFont::Serif
+                                                                                               : QFont::SansSerif);
     font.setPixelSize(pixels);
-    widget->setFont(font);
+    return font;
+}
+
+void setPixelFont(QWidget* widget, const QString& family, int pixels) {
+    widget->setFont(formFont(family, pixels));
+}
+
+void growToText(QWidget* widget) {
+    const QWidget* parent = widget->parentWidget();
+    if (!parent)
+        return;
+    widget->ensurePolished();
+    const int needed = widget->sizeHint().width();
+    if (needed <= widget->width())
+        return;
+    const int widest = qMax(widget->width(), parent->width() - kEdgeMargin - widget->x());
+    widget->resize(qMin(needed, widest), widget->height());
+    auto* label = qobject_cast<QLabel*>(widget);
+    if (needed > widest && label) {
+        label->setWordWrap(true);
+        label->resize(label->width(), qMax(label->height(), label->heightForWidth(label->width())));
+    }
 }
 
 void showRaised(QWidget* window) {

@@ -23,6 +23,8 @@ public:
     void Button15Click();  // "Hilfe"
 
 private:
+    void layOutForWhatIsShown();
+
     std::unique_ptr<Ui::TProgramm> ui;
 };
 

@@ -19,12 +19,6 @@ constexpr int kWindowFontPixels = 11;
 constexpr int kMemoFontPixels = 12;
 const QString kCrLf = QStringLiteral("\r\n");
 
-QFont fontOf(const QString& family, int pixels) {
-    QFont font(family);
-    font.setPixelSize(pixels);
-    return font;
-}
-
 // The last four characters of the name (without folder) are ".txt", in any letter case.
 bool hasTxtExtension(const QString& fileName) {
     return QFileInfo(fileName).fileName().right(4).compare(QStringLiteral(".txt"), Qt::CaseInsensitive) == 0;
@@ -44,13 +38,13 @@ bool confirmOverwrite(const QString& path) {
 TForm2::TForm2() : ui(std::make_unique<Ui::TForm2>()) {
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFont(fontOf(QStringLiteral("MS Sans Serif"), kWindowFontPixels));
-    ui->Memo1->setFont(fontOf(QStringLiteral("Tahoma"), kMemoFontPixels));
+    setPixelFont(this, QStringLiteral("MS Sans Serif"), kWindowFontPixels);
+    setPixelFont(ui->Memo1, QStringLiteral("Tahoma"), kMemoFontPixels);
     // Colour roles, not colours: a change of look redraws the memo and the bar in the new one.
     ui->Memo1->viewport()->setBackgroundRole(QPalette::Button);
     ui->Panel1->setBackgroundRole(QPalette::Light);
     for (QPushButton* button : {ui->Button1, ui->Button2, ui->Button3})
-        button->setFont(fontOf(QStringLiteral("Microsoft Sans Serif"), kWindowFontPixels));
+        setPixelFont(button, QStringLiteral("Microsoft Sans Serif"), kWindowFontPixels);
     setFixedSize(size());
     centreOnScreen(this);
 

@@ -25,9 +25,9 @@ constexpr int kHelpSettings = 200;
 TForm3::TForm3() : ui(std::make_unique<Ui::TForm3>()) {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QFont windowFont(QStringLiteral("Tahoma"));
-    windowFont.setPixelSize(kFontPixelHeight);
-    setFont(windowFont);
+    setPixelFont(this, QStringLiteral("Tahoma"), kFontPixelHeight);
+    for (QWidget* text : {static_cast<QWidget*>(ui->CheckBox1), static_cast<QWidget*>(ui->Label2)})
+        growToText(text);
     ui->HotKey1->setValue(0x4054);
     setFixedSize(size());
     centreOnScreen(this);
@@ -99,6 +99,7 @@ void TForm3::Button4Click() {
 
 void TForm3::Button3Click() {
     ui->Label1->setText(registerSettingsHotKey(this, ui->HotKey1->value()));
+    growToText(ui->Label1);
 }
 
 }  // namespace quillon
