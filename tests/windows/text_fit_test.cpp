@@ -154,7 +154,7 @@ protected:
         // The longest key name: Ctrl + Nach-rechts.
         Form3->findChild<HotKeyEdit*>(QStringLiteral("HotKey1"))->setValue(0x4027);
         Form3->Button3Click();
-        showHelpContext(200);
+        showHelpContext(Form3, 200);
         return {Form1, Form2, Form4, Programm, Form3, Farbe, helpWindow()};
     }
 };
