@@ -21,25 +21,27 @@ std::uint32_t nowMilliseconds() {
     return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
+VirtualKeyboardError keymapFileError(int error) {
+    return VirtualKeyboardError(QStringLiteral("Die Tastaturbelegung zum Tippen lässt sich nicht anlegen: %1")
+                                        .arg(QString::fromLocal8Bit(std::strerror(error)))
+                                        .toStdString());
+}
+
 // The keymap goes to the desktop as a file: an anonymous one in memory, NUL-terminated.
 int keymapFile(const std::string& keymap) {
     const int fd = memfd_create("quillon-keymap", MFD_CLOEXEC);
-    if (fd < 0) {
-        throw VirtualKeyboardError(QStringLiteral("Die Tastaturbelegung zum Tippen lässt sich nicht anlegen: %1")
-                                                                      .arg(QString::fromLocal8Bit(std::strerror(errno)))
-                                                                      .toStdString());
-    }
+    if (fd < 0)
+        throw keymapFileError(errno);
     const std::size_t size = keymap.size() + 1;
     std::size_t written = 0;
     while (written < size) {
         const ssize_t n = ::write(fd, keymap.c_str() + written, size - written);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0) {
-            const int error = errno;
+            const int error = n < 0 ? errno : ENOSPC;
             ::close(fd);
-            throw VirtualKeyboardError(QStringLiteral("Die Tastaturbelegung zum Tippen lässt sich nicht schreiben: %1")
-                                                                          .arg(QString::fromLocal8Bit(std::strerror(error)))
-                                                                          .toStdString());
+            throw keymapFileError(error);
         }
         written += static_cast<std::size_t>(n);
     }
@@ -60,8 +62,8 @@ VirtualKeyboard::VirtualKeyboard() {
         roundtrip();
         if (manager_ == nullptr || seat_ == nullptr) {
             throw VirtualKeyboardError(
-                    "Dieser Desktop bietet keine virtuelle Tastatur (zwp_virtual_keyboard_v1): "
-                    "Quillon kann hier nicht tippen.");
+                "Dieser Desktop bietet keine virtuelle Tastatur (zwp_virtual_keyboard_v1): "
+                "Quillon kann hier nicht tippen.");
         }
         keyboard_ = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager_, seat_);
         roundtrip();
@@ -104,24 +106,22 @@ void VirtualKeyboard::onGlobalRemove(void* /*data*/, wl_registry* /*registry*/, 
 
 void VirtualKeyboard::roundtrip() {
     if (wl_display_roundtrip(display_) < 0) {
-        throw VirtualKeyboardError(
-                QStringLiteral("Die Verbindung zum Desktop ist abgerissen (Fehler %1): der Text wurde nicht vollständig getippt.")
-                        .arg(wl_display_get_error(display_))
-                        .toStdString());
+        throw VirtualKeyboardError(QStringLiteral("Die Verbindung zum Desktop ist abgerissen (Fehler %1): "
+                                                  "der Text wurde nicht vollständig getippt.")
+                                       .arg(wl_display_get_error(display_))
+                                       .toStdString());
     }
 }
 
-// The protocol has no acknowledgement of a keymap. A round trip proves the desktop has handled
-// the upload; the modifier state that follows makes the desktop switch the focused window over to
-// this keyboard and its keymap, and the second round trip proves that happened before any key.
+// The protocol has no acknowledgement of a keymap: the round trip proves that the desktop has
+// handled the upload before the first key goes out (the keyboard's creation was proved the same
+// way), so the focused program gets the keymap ahead of the keys.
 void VirtualKeyboard::uploadKeymap(const std::string& keymap) {
     const int fd = keymapFile(keymap);
     zwp_virtual_keyboard_v1_keymap(keyboard_, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
-                                                                  static_cast<std::uint32_t>(keymap.size() + 1));
-    roundtrip();  // the request has been sent with its own copy of the file
+                                   static_cast<std::uint32_t>(keymap.size() + 1));
+    roundtrip();  // the request went out with a copy of the file
     ::close(fd);
-    zwp_virtual_keyboard_v1_modifiers(keyboard_, 0, 0, 0, 0);
-    roundtrip();
 }
 
 void VirtualKeyboard::sendKey(std::uint32_t key, std::uint32_t state) {
@@ -132,7 +132,7 @@ void VirtualKeyboard::type(const QString& text) {
     const auto plan = planKeys(text.toStdU32String());
     if (!plan.untypable.empty()) {
         qCWarning(waylandLog) << "characters no key stands for are left out:"
-                                                    << QString::fromStdU32String(plan.untypable);
+                              << QString::fromStdU32String(plan.untypable);
     }
     for (const auto& part : plan.parts) {
         uploadKeymap(part.keymap);
