@@ -5,6 +5,7 @@
 #
 #   ring_begin LAYOUT        work folder, sway with `input * xkb_layout LAYOUT`; cleanup on exit
 #   as_user COMMAND...       runs COMMAND as the ring's user in the sway session
+#   user_command COMMAND...  the same as a command line in USER_COMMAND, to start in the background
 #   start_user_keyboard BUILD_DIR LAYOUT
 #                            the user's keyboard (headless sway has none) with LAYOUT
 #   user_press KEYCODE...    the user presses and releases these evdev keys, one after the other
@@ -64,14 +65,19 @@ ensure_ring_user() {
     id -u "$RING_USER" >/dev/null 2>&1 || fail "cannot create the user $RING_USER"
 }
 
-as_user() {
-  local environment=(env -i "PATH=$PATH" "HOME=$WORK/home" "LANG=C.UTF-8" "LC_ALL=C.UTF-8"
-    "XDG_RUNTIME_DIR=$WORK/run" "WAYLAND_DISPLAY=${RING_WAYLAND_DISPLAY:-}" "SWAYSOCK=${RING_SWAYSOCK:-}")
+# USER_COMMAND := COMMAND... run as the ring's user in the sway session. Started in the
+# background straight from the caller's shell, its process id is that of COMMAND itself.
+user_command() {
+  USER_COMMAND=(env -i "PATH=$PATH" "HOME=$WORK/home" "LANG=C.UTF-8" "LC_ALL=C.UTF-8"
+    "XDG_RUNTIME_DIR=$WORK/run" "WAYLAND_DISPLAY=${RING_WAYLAND_DISPLAY:-}" "SWAYSOCK=${RING_SWAYSOCK:-}" "$@")
   if [ "$(id -u)" -eq 0 ]; then
-    setpriv --reuid="$RING_USER" --regid="$RING_USER" --init-groups -- "${environment[@]}" "$@"
-  else
-    "${environment[@]}" "$@"
+    USER_COMMAND=(setpriv --reuid="$RING_USER" --regid="$RING_USER" --init-groups -- "${USER_COMMAND[@]}")
   fi
+}
+
+as_user() {
+  user_command "$@"
+  "${USER_COMMAND[@]}"
 }
 
 wayland_socket_ready() {
@@ -100,8 +106,9 @@ xwayland disable
 CONFIG
   chmod 0644 "$WORK/sway.config"
   RING_SWAYSOCK=$WORK/run/sway-ipc.sock
-  as_user env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-    sway --config "$WORK/sway.config" >"$WORK/sway.log" 2>&1 &
+  user_command env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    sway --config "$WORK/sway.config"
+  "${USER_COMMAND[@]}" >"$WORK/sway.log" 2>&1 &
   RING_PIDS+=($!)
   wait_for "sway to open its sockets" wayland_socket_ready
   RING_WAYLAND_DISPLAY=wayland-1
@@ -115,7 +122,8 @@ user_keyboard_ready() {
 start_user_keyboard() {
   mkfifo "$WORK/user-keys"
   chmod 0644 "$WORK/user-keys"
-  as_user "$1/wayland_user_keyboard" "$2" <"$WORK/user-keys" >"$WORK/user-keyboard.log" 2>&1 &
+  user_command "$1/wayland_user_keyboard" "$2"
+  "${USER_COMMAND[@]}" <"$WORK/user-keys" >"$WORK/user-keyboard.log" 2>&1 &
   RING_PIDS+=($!)
   exec 7>"$WORK/user-keys"
   wait_for "the user's keyboard" user_keyboard_ready
@@ -156,8 +164,9 @@ is_focused() {
 
 start_foot() {
   local name=$1
-  as_user foot --app-id "quillon-$name" --log-level=warning \
-    sh -c "stty -icanon; touch '$WORK/$name.ready'; exec cat > '$WORK/$name.out'" >"$WORK/foot-$name.log" 2>&1 &
+  user_command foot --app-id "quillon-$name" --log-level=warning \
+    sh -c "stty -icanon; touch '$WORK/$name.ready'; exec cat > '$WORK/$name.out'"
+  "${USER_COMMAND[@]}" >"$WORK/foot-$name.log" 2>&1 &
   RING_PIDS+=($!)
   wait_for "foot $name to run cat" test -e "$WORK/$name.ready"
   wait_for "foot $name to have the focus" is_focused "quillon-$name"
