@@ -165,7 +165,7 @@ is_focused() {
 start_foot() {
   local name=$1
   user_command foot --app-id "quillon-$name" --log-level=warning \
-    sh -c "stty -icanon; touch '$WORK/$name.ready'; exec cat > '$WORK/$name.out'"
+    sh -c "stty -icanon -echo; touch '$WORK/$name.ready'; exec cat > '$WORK/$name.out'"
   "${USER_COMMAND[@]}" >"$WORK/foot-$name.log" 2>&1 &
   RING_PIDS+=($!)
   wait_for "foot $name to run cat" test -e "$WORK/$name.ready"

@@ -12,14 +12,14 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace quillon::wayland {
 namespace {
 
-std::uint32_t nowMilliseconds() {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
+// About 80 characters fill the desktop's 4 KiB buffer towards the target; at this pace the target
+// may stall for 80 ms without losing its connection.
+constexpr auto kCharacterInterval = std::chrono::milliseconds(1);
 
 VirtualKeyboardError keymapFileError(int error) {
     return VirtualKeyboardError(QStringLiteral("Die Tastaturbelegung zum Tippen lässt sich nicht anlegen: %1")
@@ -125,7 +125,7 @@ void VirtualKeyboard::uploadKeymap(const std::string& keymap) {
 }
 
 void VirtualKeyboard::sendKey(std::uint32_t key, std::uint32_t state) {
-    zwp_virtual_keyboard_v1_key(keyboard_, nowMilliseconds(), key, state);
+    zwp_virtual_keyboard_v1_key(keyboard_, ++clock_, key, state);
 }
 
 void VirtualKeyboard::type(const QString& text) {
@@ -136,11 +136,18 @@ void VirtualKeyboard::type(const QString& text) {
     }
     for (const auto& part : plan.parts) {
         uploadKeymap(part.keymap);
+        // The keys are paced: sent all at once they overflow the buffer towards the desktop or
+        // the desktop's buffer towards the target, and the desktop then drops that connection
+        // (the target program dies of it). A round trip per character keeps the desktop level;
+        // the pause keeps a target that is busy for a moment within its buffer.
+        auto next = std::chrono::steady_clock::now();
         for (const auto key : part.keys) {
+            std::this_thread::sleep_until(next);
+            next = std::chrono::steady_clock::now() + kCharacterInterval;
             sendKey(key, WL_KEYBOARD_KEY_STATE_PRESSED);
             sendKey(key, WL_KEYBOARD_KEY_STATE_RELEASED);
+            roundtrip();
         }
-        roundtrip();
     }
 }
 
