@@ -69,8 +69,8 @@ TEST_F(PickerRequestsTest, AnythingButAPickerRequestIsIgnored) {
     other.write("quit\n");
     ASSERT_TRUE(other.waitForBytesWritten(5000));
     // The server closes the connection once it has read the line: then the line was judged.
-    ASSERT_TRUE(other.state() == QLocalSocket::UnconnectedState || other.waitForDisconnected(5000));
-    QCoreApplication::processEvents();
+    QSignalSpy closed(&other, &QLocalSocket::disconnected);
+    ASSERT_TRUE(closed.wait(5000));
     EXPECT_EQ(requests.count(), 0);
 }
 

@@ -44,19 +44,16 @@ PickerRequests::PickerRequests(QString socketName, QObject* parent)
 }
 
 bool PickerRequests::listen() {
+    // Listening would replace the socket of a running Quillon, so ask first.
+    QLocalSocket probe;
+    probe.connectToServer(socketName_);
+    if (probe.waitForConnected(kConnectMilliseconds)) {
+        qCWarning(waylandLog) << "another Quillon already answers picker requests on" << socketName_;
+        return false;
+    }
+    QLocalServer::removeServer(socketName_);  // left behind by a Quillon that has ended
     if (server_.listen(socketName_))
         return true;
-    if (server_.serverError() == QAbstractSocket::AddressInUseError) {
-        QLocalSocket probe;
-        probe.connectToServer(socketName_);
-        if (probe.waitForConnected(kConnectMilliseconds)) {
-            qCWarning(waylandLog) << "another Quillon already answers picker requests on" << socketName_;
-            return false;
-        }
-        QLocalServer::removeServer(socketName_);  // left behind by a Quillon that has ended
-        if (server_.listen(socketName_))
-            return true;
-    }
     qCWarning(waylandLog) << "cannot listen for picker requests on" << socketName_ << ":" << server_.errorString();
     return false;
 }
