@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Quillon's virtual keyboard types German text and characters that neither the us nor the de
 # layout has into a real foot under a headless sway, every byte exactly, the first one included;
-# the user's own keyboard still types with its own layout afterwards.
+# the user's own keyboard types with its own layout before and after.
 #   test_typing.sh BUILD_DIR LAYOUT
 source "$(dirname "$0")/lib.sh"
 
@@ -18,12 +18,15 @@ ring_begin "$layout"
 start_user_keyboard "$build" "$layout"
 start_foot target
 
-# Every printable character of Windows-1252, German text with line breaks, and characters the
-# two layouts lack (ñ, ẞ, the emoji outside the 16-bit range).
+# Every printable character of Windows-1252, German text with line breaks, characters the two
+# layouts lack (ñ, ẞ, the emoji outside the 16-bit range), and Greek and Cyrillic letters enough
+# to need a second keymap in the middle of the text.
 text=$(python3 -c '
 import sys
 cp1252 = bytes(b for b in range(0x20, 0x100) if b != 0x7f).decode("cp1252", errors="ignore")
-sys.stdout.buffer.write(("Grüße € @ ñ ẞ 😀\r" + cp1252 + "\rSehr geehrte Damen und Herren,\r\rmit freundlichen Grüßen\r").encode())')
+more = "".join(chr(c) for c in range(0x3B1, 0x3CA)) + "".join(chr(c) for c in range(0x410, 0x430))
+sys.stdout.buffer.write(("Grüße € @ ñ ẞ 😀\r" + cp1252 + "\r" + more + "\rSehr geehrte Damen und Herren,\r\r"
+                         "mit freundlichen Grüßen " + more + "\r").encode())')
 printf '%s' "$text" >"$WORK/text"
 chmod 0644 "$WORK/text"
 expected=$user_y${text//$'\r'/$'\n'}$user_y$'\n'
