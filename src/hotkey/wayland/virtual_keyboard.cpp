@@ -125,7 +125,7 @@ void VirtualKeyboard::uploadKeymap(const std::string& keymap) {
 }
 
 void VirtualKeyboard::sendKey(std::uint32_t key, std::uint32_t state) {
-    zwp_virtual_keyboard_v1_key(keyboard_, ++clock_, key, state);
+    zwp_virtual_keyboard_v1_key(keyboard_, ++clock_, key, state);  // times need only increase
 }
 
 void VirtualKeyboard::type(const QString& text) {
@@ -138,7 +138,7 @@ void VirtualKeyboard::type(const QString& text) {
         uploadKeymap(part.keymap);
         // The keys are paced: sent all at once they overflow the buffer towards the desktop or
         // the desktop's buffer towards the target, and the desktop then drops that connection
-        // (the target program dies of it). A round trip per character keeps the desktop level;
+        // (the target loses its connection). A round trip per character keeps the desktop level;
         // the pause keeps a target that is busy for a moment within its buffer.
         auto next = std::chrono::steady_clock::now();
         for (const auto key : part.keys) {

@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <stdexcept>
+#include <string>
 
 struct wl_display;
 struct wl_registry;
