@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# 10,000 German characters typed into a real foot under a headless sway (layout de), by Quillon's
+# virtual keyboard and by wtype in the same run: the time until the last byte arrived, and how
+# many characters were lost or arrived out of place. Goal: exact, and faster than wtype.
+# Usage: bench/typing_foot_wayland.sh [build folder]
+BUILD=$(readlink -f "${1:-$(dirname "$0")/../build}")
+source "$(dirname "$0")/../tests/wayland/lib.sh"
+readonly KEY_1=2
+
+ring_begin de
+start_user_keyboard "$BUILD" de
+
+# German prose without digits: a "1" from the user's keyboard marks the start and the end of
+# each run.
+python3 - "$WORK/text" <<'PY'
+import random, sys
+random.seed(1252)
+words = ("Grüße für Sie aus Köln, wir möchten Ihnen heute unsere Maße und Größen nennen. "
+         "Über die Straße führt ein schöner Weg zur Brücke; dort hören wir Vögel. Äpfel, Öl, "
+         "Übung, süß, heiß, weiß, groß, Fuß, Spaß, Soße, Ärger, Öffnung, Überraschung.").split()
+text, line = "", 0
+while len(text) < 10000:
+    word = random.choice(words)
+    text += word
+    line += len(word) + 1
+    if line > 70:
+        text += "\r"
+        line = 0
+    else:
+        text += " "
+text = text[:9999] + "\r"
+open(sys.argv[1], "wb").write(text.encode())
+PY
+chmod 0644 "$WORK/text"
+
+cat >"$WORK/wtype.sh" <<'SH'
+#!/bin/sh
+exec wtype "$(cat "$1")"
+SH
+chmod 0755 "$WORK/wtype.sh"
+
+ends_with_sentinel() {
+  [ "$(stat -c %s "$1")" -gt 1 ] && [ "$(tail -c 1 "$1")" = 1 ]
+}
+
+run() {
+  local name=$1 typer=$2
+  start_foot "$name"
+  # The target reads keys before the clock starts; this first byte is not counted.
+  user_press "$KEY_1"
+  wait_for_file_size "$WORK/$name.out" 1
+  local start end
+  start=$(date +%s.%N)
+  as_user "$typer" "$WORK/text" || note "$name: the typer failed"
+  user_press "$KEY_1"
+  WAIT_BOUND_SECONDS=120 wait_for "the end of $name's text" ends_with_sentinel "$WORK/$name.out"
+  end=$(date +%s.%N)
+  python3 - "$name" "$start" "$end" "$WORK/text" "$WORK/$name.out" <<'PY'
+import collections, difflib, sys
+name, start, end, sent_path, got_path = sys.argv[1:]
+sent = open(sent_path, encoding="utf-8").read().replace("\r", "\n")
+got = open(got_path, encoding="utf-8", errors="replace").read()[1:-1]  # without the marks
+lost = sum((collections.Counter(sent) - collections.Counter(got)).values())
+in_place = sum(b.size for b in difflib.SequenceMatcher(None, sent, got, autojunk=False).get_matching_blocks())
+reordered = len(sent) - lost - in_place
+print(f"{name:8} {float(end) - float(start):8.2f} s  {len(sent)} sent  {len(got)} arrived  "
+      f"{lost} lost  {reordered} out of place  {'exact' if got == sent else 'NOT exact'}")
+PY
+}
+
+echo "typer    to last byte  (10,000 characters into foot, sway 1.7 headless, layout de)"
+run quillon "$BUILD/wayland_type_text"
+run wtype "$WORK/wtype.sh"

@@ -1,0 +1,181 @@
+# Shared by the Wayland ring (sourced, not run): a headless sway with a layout of its choosing,
+# foot terminals running `cat > FILE` as target programs. sway refuses to run as root, so under
+# root (CI) sway and every program on it run as an unprivileged user made for the ring. Every
+# wait is on a condition, polled every 15 ms up to a bound.
+#
+#   ring_begin LAYOUT        work folder, sway with `input * xkb_layout LAYOUT`; cleanup on exit
+#   as_user COMMAND...       runs COMMAND as the ring's user in the sway session
+#   user_command COMMAND...  the same as a command line in USER_COMMAND, to start in the background
+#   start_user_keyboard BUILD_DIR LAYOUT
+#                            the user's keyboard (headless sway has none) with LAYOUT
+#   user_press KEYCODE...    the user presses and releases these evdev keys, one after the other
+#   start_foot NAME          a foot whose shell writes what it receives to "$WORK/NAME.out";
+#                            returns once it has the focus and its `cat` runs
+#   wait_for_file_size FILE BYTES
+
+set -euo pipefail
+
+POLL_SECONDS=0.015
+WAIT_BOUND_SECONDS=${WAYLAND_WAIT_BOUND_SECONDS:-20}
+RING_USER=quillon-ring
+
+RING_PIDS=()
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+note() {
+  echo "-- $*"
+}
+
+# wait_for "what we wait for" COMMAND...: runs COMMAND until it succeeds, at most the bound.
+wait_for() {
+  local what=$1
+  shift
+  local deadline=$((SECONDS + WAIT_BOUND_SECONDS))
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || fail "gave up waiting ${WAIT_BOUND_SECONDS}s for: $what"
+    sleep "$POLL_SECONDS"
+  done
+}
+
+ring_cleanup() {
+  local status=$?
+  local i
+  exec 7>&- 2>/dev/null || true
+  for ((i = ${#RING_PIDS[@]} - 1; i >= 0; i--)); do
+    kill "${RING_PIDS[i]}" 2>/dev/null || true
+  done
+  for ((i = ${#RING_PIDS[@]} - 1; i >= 0; i--)); do
+    wait "${RING_PIDS[i]}" 2>/dev/null || true
+  done
+  if ((status != 0)) && [ -n "${WORK:-}" ]; then
+    echo "-- logs in $WORK:" >&2
+    tail -n 20 "$WORK"/*.log >&2 2>/dev/null || true
+    return
+  fi
+  [ -n "${WORK:-}" ] && rm -rf "$WORK"
+}
+
+ensure_ring_user() {
+  id -u "$RING_USER" >/dev/null 2>&1 && return
+  useradd --system --no-create-home --shell /usr/sbin/nologin "$RING_USER" 2>/dev/null ||
+    id -u "$RING_USER" >/dev/null 2>&1 || fail "cannot create the user $RING_USER"
+}
+
+# USER_COMMAND := COMMAND... run as the ring's user in the sway session. Started in the
+# background straight from the caller's shell, its process id is that of COMMAND itself.
+user_command() {
+  USER_COMMAND=(env -i "PATH=$PATH" "HOME=$WORK/home" "LANG=C.UTF-8" "LC_ALL=C.UTF-8"
+    "XDG_RUNTIME_DIR=$WORK/run" "WAYLAND_DISPLAY=${RING_WAYLAND_DISPLAY:-}" "SWAYSOCK=${RING_SWAYSOCK:-}" "$@")
+  if [ "$(id -u)" -eq 0 ]; then
+    USER_COMMAND=(setpriv --reuid="$RING_USER" --regid="$RING_USER" --init-groups -- "${USER_COMMAND[@]}")
+  fi
+}
+
+as_user() {
+  user_command "$@"
+  "${USER_COMMAND[@]}"
+}
+
+wayland_socket_ready() {
+  [ -S "$WORK/run/wayland-1" ] && [ -S "$RING_SWAYSOCK" ]
+}
+
+sway_answers() {
+  as_user swaymsg -t get_version
+}
+
+ring_begin() {
+  local layout=$1
+  WORK=$(mktemp -d "${TMPDIR:-/tmp}/quillon-wayland.XXXXXX")
+  trap ring_cleanup EXIT
+  mkdir -p "$WORK/run" "$WORK/home"
+  chmod 0700 "$WORK/run"
+  if [ "$(id -u)" -eq 0 ]; then
+    ensure_ring_user
+    chown -R "$RING_USER:" "$WORK"
+    chmod 0755 "$WORK"
+  fi
+  cat >"$WORK/sway.config" <<CONFIG
+input * xkb_layout $layout
+default_border normal
+xwayland disable
+CONFIG
+  chmod 0644 "$WORK/sway.config"
+  RING_SWAYSOCK=$WORK/run/sway-ipc.sock
+  user_command env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    sway --config "$WORK/sway.config"
+  "${USER_COMMAND[@]}" >"$WORK/sway.log" 2>&1 &
+  RING_PIDS+=($!)
+  wait_for "sway to open its sockets" wayland_socket_ready
+  RING_WAYLAND_DISPLAY=wayland-1
+  wait_for "sway to answer" sway_answers
+}
+
+user_keyboard_ready() {
+  grep -q '^ready$' "$WORK/user-keyboard.log"
+}
+
+start_user_keyboard() {
+  mkfifo "$WORK/user-keys"
+  chmod 0644 "$WORK/user-keys"
+  user_command "$1/wayland_user_keyboard" "$2"
+  "${USER_COMMAND[@]}" <"$WORK/user-keys" >"$WORK/user-keyboard.log" 2>&1 &
+  RING_PIDS+=($!)
+  exec 7>"$WORK/user-keys"
+  wait_for "the user's keyboard" user_keyboard_ready
+}
+
+presses_done() {
+  [ "$(grep -c '^done$' "$WORK/user-keyboard.log")" -ge "$1" ]
+}
+
+USER_PRESSES=0
+user_press() {
+  local key
+  for key in "$@"; do
+    echo "$key" >&7
+    USER_PRESSES=$((USER_PRESSES + 1))
+  done
+  wait_for "the user's key presses" presses_done "$USER_PRESSES"
+}
+
+# The app_id of the focused window, from sway's tree.
+focused_app_id() {
+  as_user swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("focused"):
+        return node
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        found = walk(child)
+        if found:
+            return found
+found = walk(json.load(sys.stdin))
+print(found.get("app_id") or "" if found else "")'
+}
+
+is_focused() {
+  [ "$(focused_app_id)" = "$1" ]
+}
+
+start_foot() {
+  local name=$1
+  user_command foot --app-id "quillon-$name" --log-level=warning \
+    sh -c "stty -icanon -echo; touch '$WORK/$name.ready'; exec cat > '$WORK/$name.out'"
+  "${USER_COMMAND[@]}" >"$WORK/foot-$name.log" 2>&1 &
+  RING_PIDS+=($!)
+  wait_for "foot $name to run cat" test -e "$WORK/$name.ready"
+  wait_for "foot $name to have the focus" is_focused "quillon-$name"
+}
+
+file_size_at_least() {
+  [ "$(stat -c %s "$1" 2>/dev/null || echo 0)" -ge "$2" ]
+}
+
+wait_for_file_size() {
+  wait_for "$2 bytes in $1" file_size_at_least "$1" "$2"
+}
