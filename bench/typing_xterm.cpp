@@ -16,7 +16,7 @@
 #include "hotkey/type_text.h"
 #include "hotkey/x11/keymap.h"
 #include "hotkey/x11/x11_desktop.h"
-#include "session/x_session.h"
+#include "support/x_session.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>

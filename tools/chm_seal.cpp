@@ -7,7 +7,7 @@
 #include <exception>
 #include <optional>
 
-#include "shell/help_file.h"
+#include "toolkit/help_file.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "data/code_page.h"
 #include "data/options_record.h"
-#include "hotkey/desktop_services.h"
+#include "desktop/desktop_services.h"
 
 namespace quillon {
 

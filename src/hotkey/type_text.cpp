@@ -1,6 +1,6 @@
 #include "hotkey/type_text.h"
 
-#include "hotkey/desktop_services.h"
+#include "desktop/desktop_services.h"
 
 namespace quillon {
 

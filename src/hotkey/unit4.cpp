@@ -5,9 +5,9 @@
 #include "data/snippet_file.h"
 #include "hotkey/file_list_box.h"
 #include "hotkey/type_text.h"
-#include "shell/memo_text.h"
-#include "shell/unit1_values.h"
-#include "shell/window_setup.h"
+#include "toolkit/memo_text.h"
+#include "toolkit/program_values.h"
+#include "toolkit/window_setup.h"
 #include "ui_unit4.h"
 
 namespace quillon {

@@ -3,7 +3,7 @@
 #include <QThread>
 #include <stdexcept>
 
-#include "shell/dialogs.h"
+#include "toolkit/dialogs.h"
 
 namespace quillon {
 

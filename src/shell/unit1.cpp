@@ -6,15 +6,15 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "data/code_page.h"
-#include "data/options_file.h"
+#include "data/options_record.h"
 #include "hotkey/hotkey_values.h"
 #include "shell/decoder.h"
-#include "shell/dialogs.h"
-#include "shell/unit1_values.h"
-#include "shell/window_setup.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/program_values.h"
+#include "toolkit/window_setup.h"
 #include "ui_unit1.h"
 #include "windows/farben.h"
+#include "windows/unit3_options.h"
 
 namespace quillon {
 
@@ -65,11 +65,6 @@ QLabel* TForm1::statusText() const {
 
 QTimer* TForm1::timer() const {
     return findChild<QTimer*>(QStringLiteral("Timer1"));
-}
-
-QString mainWindowCaption() {
-    const QString label = CodePage::ansi().toUnicode(QByteArray::fromStdString(Options.hotKeyTextBytes()));
-    return QStringLiteral("    Quillon  ") + VersionText + QStringLiteral("   ") + label;
 }
 
 void TForm1::FormCreate() {

@@ -3,7 +3,7 @@
 #include <QMainWindow>
 #include <memory>
 
-#include "hotkey/desktop_services.h"
+#include "desktop/desktop_services.h"
 
 namespace Ui {
 class TForm1;
@@ -86,9 +86,6 @@ private:
 };
 
 extern TForm1* Form1;
-
-// The main window's caption: "    Quillon  " + VersionText + "   " + the stored hotkey label.
-QString mainWindowCaption();
 
 // The message for a failed start of the updater: ShellExecuteW's result (32 or less) in words.
 QString updaterStartErrorText(int result);

@@ -1,12 +1,12 @@
 #include <QStringList>
 #include <map>
 
-#include "hotkey/desktop_services.h"
+#include "desktop/desktop_services.h"
 #include "shell/decoder.h"
-#include "shell/dialogs.h"
-#include "shell/help_context.h"
 #include "shell/unit1.h"
-#include "shell/unit1_values.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/help_context.h"
+#include "toolkit/program_values.h"
 
 namespace quillon {
 

@@ -6,8 +6,8 @@
 
 #include "shell/quillon_application.h"
 #include "shell/unit1.h"
-#include "shell/unit1_values.h"
-#include "shell/window_setup.h"
+#include "toolkit/program_values.h"
+#include "toolkit/window_setup.h"
 #include "ui_unit1.h"
 #include "windows/unit2.h"
 

@@ -2,9 +2,9 @@
 
 #include <QVBoxLayout>
 
-#include "shell/help_context.h"
-#include "shell/web_link.h"
-#include "shell/window_setup.h"
+#include "toolkit/help_context.h"
+#include "toolkit/web_link.h"
+#include "toolkit/window_setup.h"
 #include "ui_programme.h"
 
 namespace quillon {

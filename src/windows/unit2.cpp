@@ -4,9 +4,9 @@
 #include <QSignalBlocker>
 
 #include "data/snippet_file.h"
-#include "shell/dialogs.h"
-#include "shell/unit1_values.h"
-#include "shell/window_setup.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/program_values.h"
+#include "toolkit/window_setup.h"
 #include "ui_unit2.h"
 
 namespace quillon {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "hotkey/desktop_services.h"
+#include "desktop/desktop_services.h"
 #include "hotkey/hotkey_values.h"
 
 namespace quillon {

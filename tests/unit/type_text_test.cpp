@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "hotkey/fake_desktop.h"
 #include "hotkey/type_text.h"
+#include "support/fake_desktop.h"
 
 namespace quillon {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "data/code_page.h"
 #include "program_fixture.h"
-#include "shell/unit1_values.h"
-#include "windows/unit2.h"
+#include "toolkit/program_values.h"
 #include "window_input.h"
+#include "windows/unit2.h"
 
 namespace quillon {
 namespace {

@@ -7,12 +7,12 @@
 #include <QTextDocument>
 
 #include "program_fixture.h"
-#include "shell/help_context.h"
-#include "shell/help_file.h"
-#include "shell/help_window.h"
 #include "shell/quillon_application.h"
 #include "shell/unit1.h"
-#include "shell/unit1_values.h"
+#include "toolkit/help_context.h"
+#include "toolkit/help_file.h"
+#include "toolkit/help_window.h"
+#include "toolkit/program_values.h"
 #include "windows/programme.h"
 
 namespace quillon {

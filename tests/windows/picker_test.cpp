@@ -10,10 +10,10 @@
 #include "hotkey/file_list_box.h"
 #include "hotkey/unit4.h"
 #include "program_fixture.h"
-#include "shell/memo_text.h"
 #include "shell/program.h"
 #include "shell/unit1.h"
-#include "shell/unit1_values.h"
+#include "toolkit/memo_text.h"
+#include "toolkit/program_values.h"
 
 namespace quillon {
 namespace {

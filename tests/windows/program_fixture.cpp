@@ -8,8 +8,8 @@
 #include "shell/decoder.h"
 #include "shell/program.h"
 #include "shell/quillon_application.h"
-#include "shell/style_manager.h"
-#include "shell/unit1_values.h"
+#include "toolkit/program_values.h"
+#include "toolkit/style_manager.h"
 #include "windows/farben.h"
 
 namespace quillon {

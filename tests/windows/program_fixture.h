@@ -6,8 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "hotkey/fake_desktop.h"
-#include "shell/scripted_dialogs.h"
+#include "support/fake_desktop.h"
+#include "support/scripted_dialogs.h"
 
 namespace quillon {
 

@@ -1,5 +1,5 @@
 #include "program_fixture.h"
-#include "shell/web_link.h"
+#include "toolkit/web_link.h"
 #include "windows/programme.h"
 
 namespace quillon {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "hotkey/qt_tray_icon.h"
+#include "desktop/qt_tray_icon.h"
 
 namespace quillon {
 namespace {

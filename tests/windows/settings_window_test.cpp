@@ -7,12 +7,13 @@
 #include "data/options_record.h"
 #include "hotkey/hotkey_values.h"
 #include "program_fixture.h"
-#include "shell/help_context.h"
-#include "shell/help_window.h"
 #include "shell/unit1.h"
+#include "toolkit/help_context.h"
+#include "toolkit/help_window.h"
+#include "window_input.h"
 #include "windows/hot_key_edit.h"
 #include "windows/unit3.h"
-#include "window_input.h"
+#include "windows/unit3_options.h"
 
 namespace quillon {
 namespace {

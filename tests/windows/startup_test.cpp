@@ -5,9 +5,9 @@
 #include "data/options_record.h"
 #include "program_fixture.h"
 #include "shell/program.h"
-#include "shell/style_manager.h"
 #include "shell/unit1.h"
-#include "shell/unit1_values.h"
+#include "toolkit/program_values.h"
+#include "toolkit/style_manager.h"
 
 namespace quillon {
 namespace {

@@ -12,10 +12,10 @@
 #include "program_fixture.h"
 #include "shell/program.h"
 #include "shell/quillon_application.h"
-#include "shell/style_file.h"
-#include "shell/style_manager.h"
 #include "shell/unit1.h"
-#include "shell/unit1_values.h"
+#include "toolkit/program_values.h"
+#include "toolkit/style_file.h"
+#include "toolkit/style_manager.h"
 #include "windows/farben.h"
 #include "windows/programme.h"
 

@@ -11,7 +11,7 @@
 #include "program_fixture.h"
 #include "shell/quillon_application.h"
 #include "shell/unit1.h"
-#include "shell/unit1_values.h"
+#include "toolkit/program_values.h"
 #include "windows/unit2.h"
 
 namespace quillon {

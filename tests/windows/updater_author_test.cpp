@@ -4,12 +4,12 @@
 #include <QThread>
 #include <optional>
 
-#include "hotkey/shell_execute.h"
+#include "desktop/shell_execute.h"
 #include "program_fixture.h"
 #include "shell/decoder.h"
 #include "shell/quillon_application.h"
 #include "shell/unit1.h"
-#include "shell/unit1_values.h"
+#include "toolkit/program_values.h"
 
 namespace quillon {
 namespace {

@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <vector>
 
-#include "hotkey/desktop_services.h"
-#include "session/x_session.h"
+#include "desktop/desktop_services.h"
+#include "support/x_session.h"
 
 namespace quillon::testing {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "hotkey/desktop_services.h"
+#include "desktop/desktop_services.h"
 #include "hotkey/x11/keymap.h"
 
 // X11 headers last: their macros (None, Bool, Status) clash with Qt's.

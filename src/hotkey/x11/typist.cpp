@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "hotkey/desktop_services.h"
+#include "desktop/desktop_services.h"
 #include "hotkey/x11/keymap.h"
 
 // X11 headers last: their macros (None, Bool, Status) clash with Qt's.

@@ -7,9 +7,9 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "hotkey/atom_table.h"
-#include "hotkey/qt_tray_icon.h"
-#include "hotkey/shell_execute.h"
+#include "desktop/atom_table.h"
+#include "desktop/qt_tray_icon.h"
+#include "desktop/shell_execute.h"
 #include "hotkey/x11/hotkey_grabs.h"
 #include "hotkey/x11/keymap.h"
 #include "hotkey/x11/typist.h"

@@ -1,4 +1,4 @@
-#include "shell/dialogs.h"
+#include "toolkit/dialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "shell/help_file.h"
+#include "toolkit/help_file.h"
 
 #include <QFile>
 #include <chm_lib.h>

@@ -1,4 +1,4 @@
-#include "hotkey/shell_execute.h"
+#include "desktop/shell_execute.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QUrl>
 
-#include "shell/web_link.h"
 
 namespace quillon {
 
@@ -47,6 +46,12 @@ int startProgram(const QString& file, const QString& parameters, const QString& 
 }
 
 }  // namespace
+
+bool isWebAddress(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
 
 int shellExecute(const QString& verb, const QString& file, const QString& parameters, const QString& directory) {
     if (!verb.isEmpty() && verb.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0)

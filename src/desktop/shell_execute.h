@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 namespace quillon {
+
+// An http or https address with a host: the only addresses the program hands to the browser.
+bool isWebAddress(const QUrl& url);
 
 // What ShellExecuteW does on every desktop of ours. `file` is either a web address (http or
 // https: handed to the desktop's browser) or a program, which is started without waiting for it,

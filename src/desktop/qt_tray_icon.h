@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hotkey/desktop_services.h"
+#include "desktop/desktop_services.h"
 
 namespace quillon {
 

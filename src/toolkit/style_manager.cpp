@@ -1,4 +1,4 @@
-#include "shell/style_manager.h"
+#include "toolkit/style_manager.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -6,8 +6,8 @@
 #include <QStyleFactory>
 #include <stdexcept>
 
-#include "shell/dialogs.h"
-#include "shell/style_file.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/style_file.h"
 
 namespace quillon {
 

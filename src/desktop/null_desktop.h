@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hotkey/atom_table.h"
-#include "hotkey/desktop_services.h"
+#include "desktop/atom_table.h"
+#include "desktop/desktop_services.h"
 
 namespace quillon {
 

@@ -3,7 +3,7 @@
 #include <deque>
 #include <vector>
 
-#include "shell/dialogs.h"
+#include "toolkit/dialogs.h"
 
 namespace quillon {
 

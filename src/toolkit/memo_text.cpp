@@ -1,4 +1,4 @@
-#include "shell/memo_text.h"
+#include "toolkit/memo_text.h"
 
 #include <QPlainTextEdit>
 #include <QTextDocument>

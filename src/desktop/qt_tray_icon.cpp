@@ -1,4 +1,4 @@
-#include "hotkey/qt_tray_icon.h"
+#include "desktop/qt_tray_icon.h"
 
 #include <QSystemTrayIcon>
 #include <QWidget>

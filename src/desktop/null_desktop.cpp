@@ -1,10 +1,10 @@
-#include "hotkey/null_desktop.h"
+#include "desktop/null_desktop.h"
 
 #include <QCursor>
 #include <QWidget>
 #include <cstdio>
 
-#include "hotkey/shell_execute.h"
+#include "desktop/shell_execute.h"
 
 namespace quillon {
 

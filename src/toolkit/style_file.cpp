@@ -1,4 +1,4 @@
-#include "shell/style_file.h"
+#include "toolkit/style_file.h"
 
 #include <QDir>
 #include <QFile>

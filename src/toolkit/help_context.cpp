@@ -1,10 +1,10 @@
-#include "shell/help_context.h"
+#include "toolkit/help_context.h"
 
 #include <QApplication>
 #include <QWindow>
 
-#include "shell/help_window.h"
-#include "shell/unit1_values.h"
+#include "toolkit/help_window.h"
+#include "toolkit/program_values.h"
 
 namespace quillon {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "hotkey/desktop_services.h"
+#include "desktop/desktop_services.h"
 
 namespace quillon {
 

@@ -1,8 +1,8 @@
-#include "hotkey/desktop_factory.h"
+#include "shell/desktop_factory.h"
 
 #include <QGuiApplication>
 
-#include "hotkey/null_desktop.h"
+#include "desktop/null_desktop.h"
 #include "hotkey/x11/x11_desktop.h"
 
 namespace quillon {

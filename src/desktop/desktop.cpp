@@ -1,4 +1,4 @@
-#include "hotkey/desktop_services.h"
+#include "desktop/desktop_services.h"
 
 #include <utility>
 

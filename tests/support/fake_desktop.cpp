@@ -1,10 +1,9 @@
-#include "hotkey/fake_desktop.h"
+#include "support/fake_desktop.h"
 
 #include <QUrl>
 #include <QWidget>
 
-#include "hotkey/shell_execute.h"
-#include "shell/web_link.h"
+#include "desktop/shell_execute.h"
 
 namespace quillon {
 

@@ -1,4 +1,4 @@
-#include "shell/window_setup.h"
+#include "toolkit/window_setup.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "hotkey/atom_table.h"
-#include "hotkey/desktop_services.h"
+#include "desktop/atom_table.h"
+#include "desktop/desktop_services.h"
 
 namespace quillon {
 

@@ -1,4 +1,4 @@
-#include "shell/help_window.h"
+#include "toolkit/help_window.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -7,8 +7,9 @@
 #include <QVBoxLayout>
 
 #include "data/io_error.h"
-#include "shell/help_file.h"
-#include "shell/web_link.h"
+#include "desktop/shell_execute.h"
+#include "toolkit/help_file.h"
+#include "toolkit/web_link.h"
 
 namespace quillon {
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace quillon {
 
 // Program-wide values of the main unit.
@@ -13,7 +15,13 @@ extern QString HelpFilePath;  // AppDir + "Quillon-Hilfe.chm", set by the main w
 extern qint32 QuitRequested;
 extern qint32 TrayRequestCount;
 
+// The main window (Form1), for the windows that act on it; nullptr while it does not exist.
+extern QWidget* MainWindow;
+
+// The main window's caption: "    Quillon  " + VersionText + "   " + the stored hotkey label.
+QString mainWindowCaption();
+
 // Sets AppDir and VersionText; needs the application object.
-void initUnit1Values();
+void initProgramValues();
 
 }  // namespace quillon
