@@ -5,7 +5,7 @@
 
 namespace quillon {
 
-// The in-process table behind GlobalAddAtomW: the same number for the same name (letter case
+// The in-process table behind hotkey ids: the same number for the same name (letter case
 // ignored), numbered from $C000 up.
 class AtomTable {
 public:

@@ -1,23 +1,23 @@
-#include "desktop/desktop_services.h"
+#include "desktop/desktop.h"
 
 #include <utility>
 
 namespace quillon {
 
 namespace {
-std::unique_ptr<DesktopServices>& current() {
-    static std::unique_ptr<DesktopServices> services;
-    return services;
+std::unique_ptr<Desktop>& current() {
+    static std::unique_ptr<Desktop> installed;
+    return installed;
 }
 }  // namespace
 
-DesktopServices& desktop() {
+Desktop& desktop() {
     Q_ASSERT(current());
     return *current();
 }
 
-void installDesktop(std::unique_ptr<DesktopServices> services) {
-    current() = std::move(services);
+void installDesktop(std::unique_ptr<Desktop> desktop) {
+    current() = std::move(desktop);
 }
 
 }  // namespace quillon

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "desktop/desktop_services.h"
+#include "desktop/desktop.h"
 
 namespace Ui {
 class TForm4;

@@ -7,7 +7,7 @@
 
 namespace quillon {
 
-std::unique_ptr<DesktopServices> createPlatformDesktop() {
+std::unique_ptr<Desktop> createPlatformDesktop() {
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         return std::make_unique<X11Desktop>();
     return std::make_unique<NullDesktop>(QGuiApplication::platformName());

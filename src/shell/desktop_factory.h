@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "desktop/desktop_services.h"
+#include "desktop/desktop.h"
 
 namespace quillon {
 
 // The desktop layer for the window system the application runs on.
-std::unique_ptr<DesktopServices> createPlatformDesktop();
+std::unique_ptr<Desktop> createPlatformDesktop();
 
 }  // namespace quillon

@@ -77,7 +77,7 @@ void TForm1::FormCreate() {
 
     FHotKey = Options.hotKeyValue();
     CurrentVKey = Options.vKey();
-    desktop().RegisterHotKey(this, FHotKey, MOD_CONTROL, Options.vKey());
+    desktop().hotkeys().registerHotKey(this, FHotKey, Modifier::Control, Options.vKey());
 
     setWindowTitle(mainWindowCaption());
 

@@ -1,7 +1,7 @@
 #include <QStringList>
 #include <map>
 
-#include "desktop/desktop_services.h"
+#include "desktop/desktop.h"
 #include "shell/decoder.h"
 #include "shell/unit1.h"
 #include "toolkit/dialogs.h"
@@ -58,8 +58,7 @@ QString updaterStartErrorText(int result) {
 
 void TForm1::AufUpdateberprfen1Click() {
     // The updater beside the program, and only there: never a program of that name found elsewhere.
-    const int result = desktop().ShellExecuteW(this, QString(), AppDir + QStringLiteral("Update.Exe"), QString(),
-                                               AppDir, SW_SHOW);
+    const int result = desktop().launcher().startProgram(AppDir + QStringLiteral("Update.Exe"), AppDir);
     if (result <= 32)
         dialogs().showMessage(updaterStartErrorText(result));
     close();

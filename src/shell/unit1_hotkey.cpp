@@ -5,49 +5,52 @@
 namespace quillon {
 
 namespace {
+
 constexpr qsizetype kMaxTitleLength = 254;
+
+// The picker with the snippet folder, in front.
+void showPicker() {
+    Form4->FileListBox1()->setMask(snippetMask());
+    Form4->show();
+    Form4->raise();
+}
+
 }  // namespace
 
 QString TForm1::GetWindowCaption(WindowHandle window) {
-    return desktop().GetWindowTextW(window).left(kMaxTitleLength);
+    return desktop().windows().titleOf(window).value_or(QString()).left(kMaxTitleLength);
 }
 
 void TForm1::WMHotKey(quint16 id) {
     // While a start-up box is open the hotkey is live but the picker may not exist yet.
     if (id != FHotKey || !Form4)
         return;
-    const WindowHandle foreground = desktop().GetForegroundWindow();
+    TargetWindows& windows = desktop().windows();
+    const WindowHandle foreground = windows.windowInFront().value_or(0);
     // Neither our main window nor the picker can be the target: keys typed into the picker would
     // move its selection, and each move would type the snippet again.
-    if (foreground == desktop().handleOf(this) || foreground == desktop().handleOf(Form4))
+    if (foreground == windows.handleOf(this) || foreground == windows.handleOf(Form4))
         return;
     FLastWindowHWND = foreground;
-    Form4->FileListBox1()->setMask(snippetMask());
     Form4->setWindowTitle(QStringLiteral("Texte erstellen in ") + GetWindowCaption(FLastWindowHWND));
-    Form4->show();
-    Form4->raise();
-    if (desktop().IsIconic(this))
+    showPicker();
+    if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     // A parked main window is not on the screen, so there is nothing to activate: asking the
     // desktop would only wait in vain for it to take the focus.
     if (isVisible()) {
-        desktop().SetForegroundWindow(desktop().handleOf(this));
-        desktop().SetActiveWindow(desktop().handleOf(this));
+        windows.bringToFront(windows.handleOf(this));
     }
     TargetWindow = FLastWindowHWND;
 }
 
 void TForm1::exteanzeigen2Click() {
     Form4->FileListBox1()->Update();
-    Form4->FileListBox1()->setMask(snippetMask());
-    Form4->show();
-    Form4->raise();
+    showPicker();
 }
 
 void TForm1::Merkzettelanzeigen1Click() {
-    Form4->FileListBox1()->setMask(snippetMask());
-    Form4->show();
-    Form4->raise();
+    showPicker();
 }
 
 }  // namespace quillon

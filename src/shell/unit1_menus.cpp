@@ -58,11 +58,11 @@ void TForm1::WeitereProgramme1Click() {
 }
 
 void TForm1::WeitereProgramme2Click() {
-    showInFront(Programm);
+    WeitereProgramme1Click();
 }
 
 void TForm1::WeitereProgramme3Click() {
-    showInFront(Programm);
+    WeitereProgramme1Click();
 }
 
 void TForm1::AufUpdatesprfen1Click() {

@@ -5,21 +5,11 @@
 #include <cstring>
 
 #include "data/io_error.h"
+#include "data/little_endian.h"
 
 namespace quillon {
 
 namespace {
-
-quint32 littleEndian32(const QByteArray& bytes, qsizetype at) {
-    quint32 value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | static_cast<quint8>(bytes[at + i]);
-    return value;
-}
-
-quint16 littleEndian16(const QByteArray& bytes, qsizetype at) {
-    return static_cast<quint16>(static_cast<quint8>(bytes[at]) | (static_cast<quint8>(bytes[at + 1]) << 8));
-}
 
 // The zero-terminated text at `at`; without a terminator, up to the end.
 QByteArray textAt(const QByteArray& bytes, qsizetype at) {
@@ -37,12 +27,12 @@ std::optional<QByteArray> contextTopicName(const QByteArray& ivb, const QByteArr
     if (ivb.size() < 4)
         return std::nullopt;
     // A byte count, then pairs of (context number, offset into /#STRINGS).
-    const qsizetype stated = littleEndian32(ivb, 0);
+    const qsizetype stated = readLittleEndian(ivb, 0, 4);
     const qsizetype end = 4 + std::min(stated, ivb.size() - 4);
     for (qsizetype at = 4; at + 8 <= end; at += 8) {
-        if (littleEndian32(ivb, at) != context)
+        if (readLittleEndian(ivb, at, 4) != context)
             continue;
-        const qsizetype offset = littleEndian32(ivb, at + 4);
+        const qsizetype offset = readLittleEndian(ivb, at + 4, 4);
         if (offset >= strings.size())
             return std::nullopt;
         return textAt(strings, offset);
@@ -50,19 +40,25 @@ std::optional<QByteArray> contextTopicName(const QByteArray& ivb, const QByteArr
     return std::nullopt;
 }
 
-std::optional<QByteArray> systemDefaultTopic(const QByteArray& system) {
+std::optional<SystemEntry> findSystemEntry(const QByteArray& system, quint16 code) {
     // A version, then entries of (code, length, data).
     for (qsizetype at = 4; at + 4 <= system.size();) {
-        const quint16 code = littleEndian16(system, at);
-        const qsizetype length = littleEndian16(system, at + 2);
         const qsizetype data = at + 4;
+        const qsizetype length = readLittleEndian(system, at + 2, 2);
         if (data + length > system.size())
             return std::nullopt;
-        if (code == kSystemDefaultTopic)
-            return textAt(system.left(data + length), data);
+        if (readLittleEndian(system, at, 2) == code)
+            return SystemEntry{data, length};
         at = data + length;
     }
     return std::nullopt;
+}
+
+std::optional<QByteArray> systemDefaultTopic(const QByteArray& system) {
+    const std::optional<SystemEntry> entry = findSystemEntry(system, kSystemDefaultTopic);
+    if (!entry)
+        return std::nullopt;
+    return textAt(system.left(entry->data + entry->length), entry->data);
 }
 
 QString topicInArchive(const QByteArray& storedName, const std::function<bool(const QString&)>& exists) {

@@ -40,6 +40,14 @@ private:
 
 // The name that /#IVB and /#STRINGS give a context number; nullopt when the number is not mapped.
 std::optional<QByteArray> contextTopicName(const QByteArray& ivb, const QByteArray& strings, quint32 context);
+// An entry of /#SYSTEM: where its data starts and how many bytes it has.
+struct SystemEntry {
+    qsizetype data;
+    qsizetype length;
+};
+// The first entry of /#SYSTEM with this code; nullopt when there is none (or the table breaks
+// off before it).
+std::optional<SystemEntry> findSystemEntry(const QByteArray& system, quint16 code);
 // The default topic's name in /#SYSTEM; nullopt when it holds none.
 std::optional<QByteArray> systemDefaultTopic(const QByteArray& system);
 // The topic a stored name means in the archive. The compiler stores some names with the path of

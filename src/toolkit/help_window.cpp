@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "data/io_error.h"
-#include "desktop/shell_execute.h"
+#include "desktop/launcher.h"
 #include "toolkit/help_file.h"
 #include "toolkit/web_link.h"
 
@@ -56,7 +56,7 @@ QVariant HelpBrowser::loadResource(int, const QUrl& name) {
 void HelpBrowser::followLink(const QUrl& link) {
     const QUrl url = link.isRelative() ? source().resolved(link) : link;
     if (isWebAddress(url))
-        openWebPage(window(), url.toString());
+        openWebPage(url.toString());
     else if (url.scheme() == kScheme && file_ && file_->contains(url.path()))
         setSource(url);
 }

@@ -5,9 +5,11 @@
 
 namespace quillon {
 
-QString memoText(const QPlainTextEdit& memo) {
+QString memoText(const QPlainTextEdit& memo, LineSeparator lineSeparator) {
     QString text = memo.document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    if (lineSeparator == LineSeparator::AsLineEnd)
+        text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
     return text;
 }
 

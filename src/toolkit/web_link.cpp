@@ -2,15 +2,15 @@
 
 #include <QUrl>
 
-#include "desktop/desktop_services.h"
-#include "desktop/shell_execute.h"
+#include "desktop/desktop.h"
 
 namespace quillon {
 
-void openWebPage(QWidget* owner, const QString& address) {
-    if (!isWebAddress(QUrl(address, QUrl::StrictMode)))
+void openWebPage(const QString& address) {
+    const QUrl url(address, QUrl::StrictMode);
+    if (!isWebAddress(url))
         return;
-    desktop().ShellExecuteW(owner, QStringLiteral("open"), address, QString(), QString(), SW_SHOWNORMAL);
+    desktop().launcher().openWebPage(url);
 }
 
 }  // namespace quillon

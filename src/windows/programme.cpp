@@ -46,7 +46,7 @@ TProgramm::TProgramm() : ui(std::make_unique<Ui::TProgramm>()) {
 TProgramm::~TProgramm() = default;
 
 void TProgramm::Button1Click() {
-    openWebPage(this, HomePageAddress);
+    openWebPage(HomePageAddress);
 }
 
 void TProgramm::Button2Click() {

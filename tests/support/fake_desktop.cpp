@@ -3,7 +3,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "desktop/shell_execute.h"
+#include "desktop/qt_launcher.h"
 
 namespace quillon {
 
@@ -34,12 +34,12 @@ bool FakeDesktop::pressHotKey(quint32 modifiers, quint32 key) {
     return false;
 }
 
-int FakeDesktop::trayIconCount() const {
-    return static_cast<int>(trayIcons_.size());
+quint16 FakeDesktop::hotKeyId(const QString& name) {
+    return atoms_.add(name);
 }
 
-bool FakeDesktop::RegisterHotKey(QWidget* window, quint16 id, quint32 modifiers, quint32 virtualKey) {
-    calls.push_back(QStringLiteral("RegisterHotKey %1 %2 %3").arg(id).arg(modifiers).arg(virtualKey));
+bool FakeDesktop::registerHotKey(QWidget* window, quint16 id, quint32 modifiers, quint32 virtualKey) {
+    calls.push_back(QStringLiteral("registerHotKey %1 %2 %3").arg(id).arg(modifiers).arg(virtualKey));
     bool held = heldByOtherPrograms.contains({modifiers, virtualKey});
     for (const Registration& r : registrations)
         held = held || (r.succeeded && r.modifiers == modifiers && r.key == virtualKey);
@@ -47,44 +47,43 @@ bool FakeDesktop::RegisterHotKey(QWidget* window, quint16 id, quint32 modifiers,
     return !held;
 }
 
-quint16 FakeDesktop::GlobalAddAtomW(const QString& name) {
-    return atoms_.add(name);
-}
-
-WindowHandle FakeDesktop::GetForegroundWindow() {
+std::optional<WindowHandle> FakeDesktop::windowInFront() {
     return foreground;
 }
 
-bool FakeDesktop::IsWindow(WindowHandle window) {
-    return window != 0 && !closedWindows.contains(window);
-}
-
-void FakeDesktop::SetForegroundWindow(WindowHandle window) {
-    calls.push_back(QStringLiteral("SetForegroundWindow %1").arg(window));
-    if (!activationRefused && IsWindow(window))
-        foreground = window;
-}
-
-void FakeDesktop::SetActiveWindow(WindowHandle window) {
-    calls.push_back(QStringLiteral("SetActiveWindow %1").arg(window));
-}
-
-QString FakeDesktop::GetWindowTextW(WindowHandle window) {
+std::optional<QString> FakeDesktop::titleOf(WindowHandle window) {
     const auto it = titles.find(window);
     return it == titles.end() ? QString() : it->second.left(254);
 }
 
-bool FakeDesktop::IsIconic(QWidget*) {
-    return iconic;
+bool FakeDesktop::bringToFront(WindowHandle window) {
+    calls.push_back(QStringLiteral("bringToFront %1").arg(window));
+    if (!activationRefused && window != 0 && !closedWindows.contains(window))
+        foreground = window;
+    return true;
 }
 
-qint16 FakeDesktop::VkKeyScanW(char16_t c) {
+std::optional<bool> FakeDesktop::stillExists(WindowHandle window) {
+    return window != 0 && !closedWindows.contains(window);
+}
+
+WindowHandle FakeDesktop::handleOf(QWidget* window) {
+    return window ? static_cast<WindowHandle>(reinterpret_cast<quintptr>(window)) : 0;
+}
+
+void FakeDesktop::typeText(const QString& text) {
+    TypeText(text, *this);
+}
+
+std::optional<KeyStroke> FakeDesktop::keyFor(char16_t c) {
     const auto it = layout.find(c);
-    return it == layout.end() ? qint16(-1) : it->second;
+    if (it == layout.end())
+        return std::nullopt;
+    return KeyStroke{static_cast<quint8>(it->second & 0xFF), static_cast<quint8>((it->second >> 8) & 0xFF)};
 }
 
-void FakeDesktop::keybd_event(quint8 virtualKey, quint8, quint32 flags, quintptr) {
-    keyEvents.push_back({virtualKey, (flags & KEYEVENTF_KEYUP) != 0});
+void FakeDesktop::sendKey(quint8 virtualKey, bool up) {
+    keyEvents.push_back({virtualKey, up});
 }
 
 void FakeDesktop::beginTyping(const QString&) {
@@ -99,30 +98,18 @@ void FakeDesktop::typeCharacterWithoutKey(char32_t c) {
     keyEvents.push_back({0, false, c});
 }
 
-bool FakeDesktop::Shell_NotifyIconW(quint32 message, const NotifyIconData& data) {
-    trayCalls.emplace_back(message, data);
-    if (message == NIM_ADD)
-        trayIcons_.insert(data.uID);
-    else if (message == NIM_DELETE)
-        trayIcons_.erase(data.uID);
+int FakeDesktop::startProgram(const QString& program, const QString& folder) {
+    calls.push_back(QStringLiteral("startProgram %1|%2").arg(program, folder));
+    startedFiles.push_back(program);
+    if (startProgramsForReal)
+        return QtLauncher().startProgram(program, folder);
+    return startProgramResult;
+}
+
+bool FakeDesktop::openWebPage(const QUrl& address) {
+    calls.push_back(QStringLiteral("openWebPage %1").arg(address.toString()));
+    startedFiles.push_back(address.toString());
     return true;
-}
-
-QPoint FakeDesktop::GetCursorPos() {
-    return cursor;
-}
-
-int FakeDesktop::ShellExecuteW(QWidget*, const QString& verb, const QString& file, const QString& parameters,
-                               const QString& directory, int showCommand) {
-    calls.push_back(QStringLiteral("ShellExecuteW %1|%2|%3|%4|%5").arg(verb, file, parameters, directory).arg(showCommand));
-    startedFiles.push_back(file);
-    if (startProgramsForReal && !isWebAddress(QUrl(file)))
-        return shellExecute(verb, file, parameters, directory);
-    return shellExecuteResult;
-}
-
-WindowHandle FakeDesktop::handleOf(QWidget* window) {
-    return window ? static_cast<WindowHandle>(reinterpret_cast<quintptr>(window)) : 0;
 }
 
 }  // namespace quillon

@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "desktop/atom_table.h"
-#include "desktop/desktop_services.h"
+#include "desktop/desktop.h"
+#include "desktop/key_code_typing.h"
 
 namespace quillon {
 
 // A desktop for tests: records every call and lets the test play the user and the other
-// programs (foreground window, titles, keyboard layout, hotkey presses).
-class FakeDesktop : public DesktopServices {
+// programs (window in front, titles, keyboard layout, hotkey presses). It types through the
+// key-code helper, as X11 and Windows do, and records the key events.
+class FakeDesktop : public Desktop, public Hotkeys, public TargetWindows, public KeyboardOutput,
+                    public KeyCodeKeyboard, public Launcher {
 public:
     struct Registration {
         QWidget* window;
@@ -33,21 +36,18 @@ public:
     std::vector<QString> calls;
     std::vector<Registration> registrations;
     std::vector<KeyEvent> keyEvents;
-    std::vector<std::pair<quint32, NotifyIconData>> trayCalls;
-    std::vector<QString> startedFiles;
+    std::vector<QString> startedFiles;  // programs started and pages opened
 
     // The desktop as the test sets it up.
     WindowHandle foreground = 0;
     std::map<WindowHandle, QString> titles;
     std::set<WindowHandle> closedWindows;  // every other non-zero handle exists
-    bool activationRefused = false;        // the window manager ignores SetForegroundWindow
-    std::map<char16_t, qint16> layout;  // VkKeyScanW results; a missing character gives -1
+    bool activationRefused = false;        // the window manager ignores bringToFront
+    // The layout: low byte key, high byte shift bits; a missing character is on no key.
+    std::map<char16_t, qint16> layout;
     std::set<std::pair<quint32, quint32>> heldByOtherPrograms;  // (modifiers, key)
-    bool iconic = false;
-    QPoint cursor;
-    int shellExecuteResult = 42;
-    // Starts programs for real (shellExecute) instead of answering shellExecuteResult; web
-    // addresses are only recorded either way.
+    int startProgramResult = 42;
+    // Starts programs for real (QtLauncher) instead of answering startProgramResult.
     bool startProgramsForReal = false;
 
     // Fills `layout` like a US keyboard for printable ASCII, CR and tab.
@@ -55,31 +55,34 @@ public:
     // The user presses a combination: the owner of its registration gets WMHotKey(id).
     // False when no registration holds it.
     bool pressHotKey(quint32 modifiers, quint32 key);
-    // Number of tray icons the program has now.
-    int trayIconCount() const;
 
-    bool RegisterHotKey(QWidget* window, quint16 id, quint32 modifiers, quint32 virtualKey) override;
-    quint16 GlobalAddAtomW(const QString& name) override;
-    WindowHandle GetForegroundWindow() override;
-    bool IsWindow(WindowHandle window) override;
-    void SetForegroundWindow(WindowHandle window) override;
-    void SetActiveWindow(WindowHandle window) override;
-    QString GetWindowTextW(WindowHandle window) override;
-    bool IsIconic(QWidget* applicationWindow) override;
-    qint16 VkKeyScanW(char16_t c) override;
-    void keybd_event(quint8 virtualKey, quint8 scanCode, quint32 flags, quintptr extraInfo) override;
+    Hotkeys& hotkeys() override { return *this; }
+    TargetWindows& windows() override { return *this; }
+    KeyboardOutput& keyboard() override { return *this; }
+    Launcher& launcher() override { return *this; }
+
+    quint16 hotKeyId(const QString& name) override;
+    bool registerHotKey(QWidget* window, quint16 id, quint32 modifiers, quint32 virtualKey) override;
+
+    std::optional<WindowHandle> windowInFront() override;
+    std::optional<QString> titleOf(WindowHandle window) override;
+    bool bringToFront(WindowHandle window) override;
+    std::optional<bool> stillExists(WindowHandle window) override;
+    WindowHandle handleOf(QWidget* window) override;
+
+    void typeText(const QString& text) override;
+
+    std::optional<KeyStroke> keyFor(char16_t c) override;
+    void sendKey(quint8 virtualKey, bool up) override;
     void beginTyping(const QString& text) override;
     void endTyping() override;
     void typeCharacterWithoutKey(char32_t c) override;
-    bool Shell_NotifyIconW(quint32 message, const NotifyIconData& data) override;
-    QPoint GetCursorPos() override;
-    int ShellExecuteW(QWidget* owner, const QString& verb, const QString& file, const QString& parameters,
-                      const QString& directory, int showCommand) override;
-    WindowHandle handleOf(QWidget* window) override;
+
+    int startProgram(const QString& program, const QString& folder) override;
+    bool openWebPage(const QUrl& address) override;
 
 private:
     AtomTable atoms_;
-    std::set<quint32> trayIcons_;
 };
 
 }  // namespace quillon

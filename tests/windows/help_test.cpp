@@ -102,7 +102,7 @@ TEST_F(Help, WebLinksGoToTheBrowserAndNothingElseLeavesTheHelpFile) {
     Form1->Hilfe2Click();
     emit browser()->anchorClicked(QUrl(QStringLiteral("https://quillon.example/hilfe")));
     ASSERT_EQ(fake->startedFiles.size(), 1u);
-    EXPECT_EQ(fake->calls.back(), QStringLiteral("ShellExecuteW open|https://quillon.example/hilfe|||1"));
+    EXPECT_EQ(fake->calls.back(), QStringLiteral("openWebPage https://quillon.example/hilfe"));
 
     for (const char* link : {"file:///etc/passwd", "mailto:kontakt@quillon.example", "/bin/sh"}) {
         SCOPED_TRACE(link);

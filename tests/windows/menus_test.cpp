@@ -141,7 +141,7 @@ bool helpShows(const char* topic) {
 
 bool updaterStartedAndMainWindowParked(const FakeDesktop& fake) {
     return fake.startedFiles == std::vector<QString>{AppDir + QStringLiteral("Update.Exe")} && !Form1->isVisible() &&
-           fake.trayIconCount() == 1;
+           trayIconCount() == 1;
 }
 
 const EntryCase kEntryCases[] = {

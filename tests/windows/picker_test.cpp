@@ -65,7 +65,7 @@ protected:
         QString text;
         int shift = 0;
         for (const FakeDesktop::KeyEvent& e : fake->keyEvents) {
-            const int bit = e.key == VK_SHIFT ? 1 : e.key == VK_CONTROL ? 2 : e.key == VK_MENU ? 4 : 0;
+            const int bit = e.key == VirtualKey::Shift ? 1 : e.key == VirtualKey::Control ? 2 : e.key == VirtualKey::Alt ? 4 : 0;
             if (e.character != 0)
                 text += QString::fromUcs4(&e.character, 1);
             else if (bit != 0)
@@ -79,15 +79,12 @@ protected:
     std::vector<QString> activationCalls() const {
         std::vector<QString> result;
         for (const QString& call : fake->calls)
-            if (call.startsWith(QStringLiteral("Set")))
+            if (call.startsWith(QStringLiteral("bringToFront")))
                 result.push_back(call);
         return result;
     }
 
-    static QString activation(WindowHandle window) {
-        return QStringLiteral("SetForegroundWindow %1").arg(window);
-    }
-    static QString activeWindow(WindowHandle window) { return QStringLiteral("SetActiveWindow %1").arg(window); }
+    static QString activation(WindowHandle window) { return QStringLiteral("bringToFront %1").arg(window); }
 };
 
 TEST_F(Picker, FormAsDesignedAndHiddenUntilAsked) {
@@ -110,20 +107,20 @@ TEST_F(Picker, FormAsDesignedAndHiddenUntilAsked) {
 
 TEST_F(Picker, CreationReservesCtrlTAndCtrlEOnThePicker) {
     startWith({});
-    const quint16 hotkey1 = fake->GlobalAddAtomW(QStringLiteral("Hotkey1"));
-    const quint16 hotkey2 = fake->GlobalAddAtomW(QStringLiteral("Hotkey2"));
+    const quint16 hotkey1 = fake->hotKeyId(QStringLiteral("Hotkey1"));
+    const quint16 hotkey2 = fake->hotKeyId(QStringLiteral("Hotkey2"));
     std::vector<std::tuple<quint16, quint32, quint32>> picker;
     for (const auto& r : fake->registrations)
         if (r.window == Form4)
             picker.emplace_back(r.id, r.modifiers, r.key);
-    EXPECT_EQ(picker, (std::vector<std::tuple<quint16, quint32, quint32>>{{hotkey1, MOD_CONTROL, 0x54},
-                                                                          {hotkey2, MOD_CONTROL, 0x45}}));
+    EXPECT_EQ(picker, (std::vector<std::tuple<quint16, quint32, quint32>>{{hotkey1, Modifier::Control, 0x54},
+                                                                          {hotkey2, Modifier::Control, 0x45}}));
     EXPECT_EQ(Form4->FHotKey, hotkey2);
     EXPECT_EQ(Form4->FLastWindowHWND, 0u);
 
     // Held, but answered by nothing.
     fake->foreground = kEditor;
-    EXPECT_TRUE(fake->pressHotKey(MOD_CONTROL, 0x54));
+    EXPECT_TRUE(fake->pressHotKey(Modifier::Control, 0x54));
     EXPECT_FALSE(Form4->isVisible());
 }
 
@@ -134,7 +131,7 @@ TEST_F(Picker, ConfiguredKeyTBelongsToTheMainWindowAndOpensThePicker) {
     putFile(QStringLiteral("Quillon.kfg"), QByteArray(reinterpret_cast<const char*>(&stored), sizeof stored));
     startWith({});
     fake->foreground = kEditor;
-    EXPECT_TRUE(fake->pressHotKey(MOD_CONTROL, 0x54));
+    EXPECT_TRUE(fake->pressHotKey(Modifier::Control, 0x54));
     EXPECT_TRUE(Form4->isVisible());
     EXPECT_EQ(TargetWindow, kEditor);
 }
@@ -154,7 +151,7 @@ TEST_F(Picker, HotkeyRemembersTheWindowInFrontAndShowsThePicker) {
     Form1->show();
     hotkeyIn(kEditor);
     const WindowHandle main = fake->handleOf(Form1);
-    EXPECT_EQ(activationCalls(), (std::vector{activation(main), activeWindow(main)}));
+    EXPECT_EQ(activationCalls(), (std::vector{activation(main)}));
 
     // Pressed again in another program while the picker is open: caption and target follow.
     hotkeyIn(kOtherProgram);
@@ -213,11 +210,10 @@ TEST_F(Picker, CaptionTakesAtMost254CharactersOfTheTitle) {
 TEST_F(Picker, HotkeyRestoresAMinimisedProgram) {
     startWith({});
     Form1->showMinimized();
-    fake->iconic = true;
     hotkeyIn(kEditor);
     EXPECT_FALSE(Form1->windowState() & Qt::WindowMinimized);
     const WindowHandle main = fake->handleOf(Form1);
-    EXPECT_EQ(activationCalls(), (std::vector{activation(main), activeWindow(main)}));
+    EXPECT_EQ(activationCalls(), (std::vector{activation(main)}));
 }
 
 TEST_F(Picker, NoWindowInFrontGivesAnEmptyNameAndSelectionsTypeNothing) {
@@ -240,7 +236,7 @@ TEST_F(Picker, ClickBringsTheTargetBackAndTypesEachLineEndAsOneReturn) {
     fake->calls.clear();
 
     click(QStringLiteral("Gruss.txt"));
-    EXPECT_EQ(activationCalls(), (std::vector{activation(kEditor), activeWindow(kEditor)}));
+    EXPECT_EQ(activationCalls(), (std::vector{activation(kEditor)}));
     EXPECT_EQ(typed(), QStringLiteral("Sehr geehrte Damen,\r\rmit Gruss\r"));
     EXPECT_EQ(memoText(*Form4->Memo1()), QStringLiteral("Sehr geehrte Damen,\r\n\r\nmit Gruss\r\n"));
     EXPECT_TRUE(Form4->isVisible());
@@ -252,7 +248,7 @@ TEST_F(Picker, ClickBringsTheTargetBackAndTypesEachLineEndAsOneReturn) {
     fake->calls.clear();
     fake->foreground = fake->handleOf(Form4);
     click(QStringLiteral("Leer.txt"));
-    EXPECT_EQ(activationCalls(), (std::vector{activation(kEditor), activeWindow(kEditor)}));
+    EXPECT_EQ(activationCalls(), (std::vector{activation(kEditor)}));
     EXPECT_TRUE(fake->keyEvents.empty());
     EXPECT_EQ(memoText(*Form4->Memo1()), QString());
 }
@@ -269,7 +265,7 @@ TEST_F(Picker, EveryClickAndEveryArrowKeyTypesIntoTheSameWindow) {
     QTest::keyClick(list(), Qt::Key_Down);  // already the last entry: no change, nothing typed
     QTest::keyClick(list(), Qt::Key_Home);
     EXPECT_EQ(typed(), QStringLiteral("eins\reins\rzwei\rdrei\reins\r"));
-    EXPECT_EQ(activationCalls().size(), 2u * 5);
+    EXPECT_EQ(activationCalls().size(), 5u);
     for (const QString& call : activationCalls())
         EXPECT_TRUE(call.endsWith(QString::number(kEditor))) << call.toStdString();
 }
@@ -282,7 +278,7 @@ TEST_F(Picker, FileDeletedAfterListingTypesNothingAndShowsNoBox) {
 
     click(QStringLiteral("Weg.txt"));
     EXPECT_EQ(listed(), QStringList{QStringLiteral("Weg.txt")});
-    EXPECT_EQ(activationCalls(), (std::vector{activation(kEditor), activeWindow(kEditor)}));
+    EXPECT_EQ(activationCalls(), (std::vector{activation(kEditor)}));
     EXPECT_TRUE(fake->keyEvents.empty());
     EXPECT_TRUE(boxes->shown.empty());
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 
 #include "support/fake_desktop.h"
@@ -32,5 +33,9 @@ protected:
     FakeDesktop* fake = nullptr;
     ScriptedDialogs* boxes = nullptr;
 };
+
+// The main window's tray icon; nullptr while it has none.
+QSystemTrayIcon* trayIcon();
+int trayIconCount();
 
 }  // namespace quillon

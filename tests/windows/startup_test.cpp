@@ -29,7 +29,7 @@ TEST_F(StartUp, FirstStartCreatesZeroSettingsAndCaptionEndsInThreeBlanks) {
     ASSERT_FALSE(fake->registrations.empty());
     EXPECT_EQ(fake->registrations.front().window, Form1);
     EXPECT_EQ(fake->registrations.front().id, 0);
-    EXPECT_EQ(fake->registrations.front().modifiers, MOD_CONTROL);
+    EXPECT_EQ(fake->registrations.front().modifiers, Modifier::Control);
     EXPECT_EQ(fake->registrations.front().key, 0u);
 }
 
@@ -47,7 +47,7 @@ TEST_F(StartUp, CaptionCarriesTheStoredLabelAndTheHotkeyIsRegisteredFromTheFile)
     ASSERT_FALSE(fake->registrations.empty());
     EXPECT_EQ(fake->registrations.front().id, 0xC001);
     EXPECT_EQ(fake->registrations.front().key, 0x4Bu);
-    EXPECT_TRUE(fake->pressHotKey(MOD_CONTROL, 0x4B));
+    EXPECT_TRUE(fake->pressHotKey(Modifier::Control, 0x4B));
 }
 
 TEST_F(StartUp, MissingHelpFileIsReportedWithCarriageReturnAndPath) {

@@ -5,16 +5,16 @@
 
 namespace quillon::x11 {
 
-// Where a Windows virtual-key code lives on an X keyboard. Letters follow the layout (VK_Z is
+// Where a Windows virtual-key code lives on an X keyboard. Letters follow the layout (Z, $5A, is
 // the key that types "z", wherever the layout puts it); digits and the punctuation keys
-// (VK_OEM_*) are the keys at their US positions; the rest are found by their keysym.
-struct VirtualKey {
+// ($BA-$E2) are the keys at their US positions; the rest are found by their keysym.
+struct VirtualKeyPlace {
     std::uint8_t vk;
     std::uint32_t keysym;   // 0: by position only
     const char* position;   // XKB key name, or nullptr: by keysym only
     bool keysymFirst;       // true: the keysym decides, the position is the fallback
 };
 
-std::span<const VirtualKey> virtualKeys();
+std::span<const VirtualKeyPlace> virtualKeyPlaces();
 
 }  // namespace quillon::x11

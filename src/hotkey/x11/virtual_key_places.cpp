@@ -1,4 +1,4 @@
-#include "hotkey/x11/virtual_keys.h"
+#include "hotkey/x11/virtual_key_places.h"
 
 #include <vector>
 
@@ -9,8 +9,8 @@ namespace quillon::x11 {
 
 namespace {
 
-std::vector<VirtualKey> buildTable() {
-    std::vector<VirtualKey> table;
+std::vector<VirtualKeyPlace> buildTable() {
+    std::vector<VirtualKeyPlace> table;
     const auto byKeysym = [&](std::uint8_t vk, std::uint32_t keysym) { table.push_back({vk, keysym, nullptr, true}); };
 
     // Letters: the layout's letter, else the key at the letter's US position.
@@ -28,7 +28,7 @@ std::vector<VirtualKey> buildTable() {
         table.push_back({static_cast<std::uint8_t>('0' + i), static_cast<std::uint32_t>(XKB_KEY_0 + i),
                          digitPositions[i], false});
 
-    // VK_OEM_*: the punctuation keys at their US positions.
+    // $BA-$E2: the punctuation keys at their US positions.
     const struct {
         std::uint8_t vk;
         const char* position;
@@ -84,8 +84,8 @@ std::vector<VirtualKey> buildTable() {
 
 }  // namespace
 
-std::span<const VirtualKey> virtualKeys() {
-    static const std::vector<VirtualKey> table = buildTable();
+std::span<const VirtualKeyPlace> virtualKeyPlaces() {
+    static const std::vector<VirtualKeyPlace> table = buildTable();
     return table;
 }
 

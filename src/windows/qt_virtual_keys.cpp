@@ -1,4 +1,4 @@
-#include "windows/virtual_keys.h"
+#include "windows/qt_virtual_keys.h"
 
 #include <array>
 
