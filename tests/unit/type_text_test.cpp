@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 #include "desktop/key_code_typing.h"
@@ -29,8 +28,8 @@ protected:
         fake->layout[u'\u2019'] = 0x0741;  // all three shift keys
         fake->layout[u'\u00DF'] = 0x7FDB;  // bits 3-7 set as well: ignored
     }
-    std::unique_ptr<FakeDesktop> owned = std::make_unique<FakeDesktop>();
-    FakeDesktop* fake = owned.get();
+    FakeDesktop keyboard;
+    FakeDesktop* fake = &keyboard;
 };
 
 TEST_F(TypeTextTest, EachShiftStateGivesItsEventsInOrder) {
@@ -83,16 +82,15 @@ TEST_F(TypeTextTest, SurrogatePairIsLookedUpUnitByUnitAndTypedAsOneCharacter) {
             return FakeDesktop::keyFor(c);
         }
     };
-    Recording recorded;
-    Recording* recording = &recorded;
-    recording->looked = &looked;
-    recording->useUsLayout();
+    Recording recording;
+    recording.looked = &looked;
+    recording.useUsLayout();
 
-    TypeText(QString::fromUtf16(u"\U0001F600x\xD800"), *recording);
+    TypeText(QString::fromUtf16(u"\U0001F600x\xD800"), recording);
 
     EXPECT_EQ(looked, (std::vector<char16_t>{0xD83D, 0xDE00, u'x', 0xD800}));
     // The smiley as one character; a lone half of a pair types nothing.
-    EXPECT_EQ(recording->keyEvents, (std::vector<Event>{withoutKey(U'\U0001F600'), down(0x58), up(0x58)}));
+    EXPECT_EQ(recording.keyEvents, (std::vector<Event>{withoutKey(U'\U0001F600'), down(0x58), up(0x58)}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <map>
+#include <vector>
 #include <utility>
 
 #include "data/options_record.h"
@@ -20,6 +21,31 @@ namespace {
 
 constexpr WindowHandle kEditor = 0x1200001;
 constexpr WindowHandle kOtherProgram = 0x1400001;
+
+// The warning lines of the picker's log category while it lives.
+class HotkeyLog {
+public:
+    HotkeyLog() {
+        lines().clear();
+        previous_ = qInstallMessageHandler(&HotkeyLog::handle);
+    }
+    ~HotkeyLog() { qInstallMessageHandler(previous_); }
+    HotkeyLog(const HotkeyLog&) = delete;
+    HotkeyLog& operator=(const HotkeyLog&) = delete;
+
+    static std::vector<QString>& lines() {
+        static std::vector<QString> seen;
+        return seen;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type == QtWarningMsg && qstrcmp(context.category, "quillon.hotkey") == 0)
+            lines().push_back(message);
+    }
+
+    QtMessageHandler previous_ = nullptr;
+};
 
 class Picker : public ProgramTest {
 protected:
@@ -288,8 +314,10 @@ TEST_F(Picker, TypesOnlyIntoTheRememberedWindowWhenItIsReallyInFront) {
         const char* name;
         bool closed;
         bool refused;
+        const char* logged;  // why nothing was typed
     };
-    for (const Case& c : {Case{"target closed", true, false}, Case{"activation refused", false, true}}) {
+    for (const Case& c : {Case{"target closed", true, false, "was closed"},
+                          Case{"activation refused", false, true, "did not come to the front"}}) {
         SCOPED_TRACE(c.name);
         startWith({{QStringLiteral("Gruss.txt"), "Hallo\r\n"}});
         hotkeyIn(kEditor);
@@ -298,8 +326,11 @@ TEST_F(Picker, TypesOnlyIntoTheRememberedWindowWhenItIsReallyInFront) {
             fake->closedWindows.insert(kEditor);
         fake->activationRefused = c.refused;
 
+        const HotkeyLog log;
         click(QStringLiteral("Gruss.txt"));
         EXPECT_TRUE(fake->keyEvents.empty());
+        ASSERT_EQ(HotkeyLog::lines().size(), 1u);
+        EXPECT_TRUE(HotkeyLog::lines()[0].contains(QLatin1String(c.logged))) << HotkeyLog::lines()[0].toStdString();
         EXPECT_TRUE(boxes->shown.empty());
         EXPECT_TRUE(Form4->isVisible());
         EXPECT_EQ(list()->selectedName(), QStringLiteral("Gruss.txt"));
@@ -310,6 +341,7 @@ TEST_F(Picker, TypesOnlyIntoTheRememberedWindowWhenItIsReallyInFront) {
         fake->closedWindows.clear();
         click(QStringLiteral("Gruss.txt"));
         EXPECT_EQ(typed(), QStringLiteral("Hallo\r"));
+        EXPECT_EQ(HotkeyLog::lines().size(), 1u);
         destroyWindows();
         fake->keyEvents.clear();
     }
