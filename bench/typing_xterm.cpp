@@ -13,10 +13,9 @@
 #include <map>
 #include <vector>
 
-#include "hotkey/type_text.h"
 #include "hotkey/x11/keymap.h"
 #include "hotkey/x11/x11_desktop.h"
-#include "session/x_session.h"
+#include "support/x_session.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -127,8 +126,7 @@ int main(int argc, char** argv) {
     }
 
     const auto activate = [](std::uint32_t window) {
-        desktop().SetForegroundWindow(window);
-        desktop().SetActiveWindow(window);
+        desktop().windows().bringToFront(window);
     };
     const auto bareLoop = [&](std::uint32_t window) {
         activate(window);
@@ -148,7 +146,7 @@ int main(int argc, char** argv) {
     });
     const Result quillon = measure(session, 3, expected, [&](std::uint32_t window) {
         activate(window);
-        TypeText(text);
+        desktop().keyboard().typeText(text);
     });
 
     const Result bareLast = measure(session, 4, expected, bareLoop);

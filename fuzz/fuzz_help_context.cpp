@@ -7,7 +7,7 @@
 #include <QSet>
 
 #include "fuzz_support.h"
-#include "shell/help_file.h"
+#include "toolkit/help_file.h"
 
 using namespace quillon;
 

@@ -8,7 +8,7 @@
 using namespace quillon;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fuzz::Scratch& scratch = fuzz::scratch();
+    const TempFolder& scratch = fuzz::scratch();
     const QByteArray file = fuzz::bytesOf(data, size);
     scratch.put(QStringLiteral("Quillon.kfg"), file);
 

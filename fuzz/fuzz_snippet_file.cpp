@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const CodePage& codePage = codePageNumber(data[0]);
     const QByteArray file = fuzz::bytesOf(data + 1, size - 1);
-    const fuzz::Scratch& scratch = fuzz::scratch();
+    const TempFolder& scratch = fuzz::scratch();
     scratch.put(QStringLiteral("t.txt"), file);
 
     const QString text = muster_lesen(scratch.path(QStringLiteral("t.txt")), codePage);

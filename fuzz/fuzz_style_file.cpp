@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "fuzz_support.h"
-#include "shell/style_manager.h"
-#include "shell/unit1_values.h"
+#include "toolkit/program_values.h"
+#include "toolkit/style_manager.h"
 #include "windows/farben.h"
 
 using namespace quillon;

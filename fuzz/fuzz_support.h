@@ -1,16 +1,16 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
-#include <QString>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include "support/temp_folder.h"
+
 // What the fuzz targets share: a check that stops the run with a message (libFuzzer then keeps
-// the input as a crash), and a scratch folder for the files a reader is given.
+// the input as a crash), and a scratch folder (the tests' own TempFolder) for the files a reader
+// is given.
 #define FUZZ_CHECK(condition)                                                          \
     do {                                                                               \
         if (!(condition)) {                                                            \
@@ -26,29 +26,8 @@ inline QByteArray bytesOf(const std::uint8_t* data, std::size_t size) {
 }
 
 // One folder for the whole run; each input overwrites the same files.
-class Scratch {
-public:
-    QString path(const QString& name) const { return dir_.filePath(name); }
-    QString slashed() const { return dir_.path() + QLatin1Char('/'); }
-
-    void put(const QString& name, const QByteArray& bytes) const {
-        QFile file(path(name));
-        FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        FUZZ_CHECK(file.write(bytes) == bytes.size());
-    }
-
-    QByteArray bytes(const QString& name) const {
-        QFile file(path(name));
-        FUZZ_CHECK(file.open(QIODevice::ReadOnly));
-        return file.readAll();
-    }
-
-private:
-    QTemporaryDir dir_;
-};
-
-inline const Scratch& scratch() {
-    static const Scratch folder;
+inline const TempFolder& scratch() {
+    static const TempFolder folder;
     return folder;
 }
 

@@ -7,7 +7,7 @@
 #include <exception>
 #include <optional>
 
-#include "shell/help_file.h"
+#include "toolkit/help_file.h"
 
 namespace {
 
@@ -23,16 +23,10 @@ int fail(const char* message, const QString& detail) {
 
 // Where, inside /#SYSTEM, the compile time's four bytes are; nullopt when it holds none.
 std::optional<qsizetype> systemTimeStamp(const QByteArray& system) {
-    for (qsizetype at = 4; at + 4 <= system.size();) {
-        const quint16 code = static_cast<quint8>(system[at]) | (static_cast<quint8>(system[at + 1]) << 8);
-        const qsizetype length = static_cast<quint8>(system[at + 2]) | (static_cast<quint8>(system[at + 3]) << 8);
-        if (at + 4 + length > system.size())
-            return std::nullopt;
-        if (code == kSystemTimeStamp && length == 4)
-            return at + 4;
-        at += 4 + length;
-    }
-    return std::nullopt;
+    const std::optional<quillon::SystemEntry> entry = quillon::findSystemEntry(system, kSystemTimeStamp);
+    if (!entry || entry->length != 4)
+        return std::nullopt;
+    return entry->data;
 }
 
 int seal(const QString& path, const QStringList& contexts) {

@@ -5,15 +5,10 @@
 #include <cstring>
 
 #include "data/file_replace.h"
-#include "shell/unit1_values.h"
 
 namespace quillon {
 
 namespace {
-
-QString optionsPath() {
-    return AppDir + QStringLiteral("Quillon.kfg");
-}
 
 // Reads up to size bytes; returns how many were read before the end of the file or an error.
 qint64 readUpTo(QFile& file, char* buffer, qint64 size) {
@@ -28,14 +23,6 @@ qint64 readUpTo(QFile& file, char* buffer, qint64 size) {
 }
 
 }  // namespace
-
-void opt_lesen() {
-    readOptionsFile(optionsPath(), Options);
-}
-
-void opt_speichern() {
-    writeOptionsFile(optionsPath(), Options);
-}
 
 void readOptionsFile(const QString& path, TOptRecord& record) {
     if (!QFileInfo(path).isFile()) {

@@ -6,11 +6,7 @@
 
 namespace quillon {
 
-// Quillon.kfg beside the program <-> Options. Neither reports anything nor throws.
-void opt_lesen();
-void opt_speichern();
-
-// The same on any file and record, for the two above and for tests.
+// A settings file <-> a record (opt_lesen and opt_speichern use them on Quillon.kfg and Options).
 // Reading fills the record from the file's first 297 bytes. A missing file (a folder of that
 // name counts as none), one that cannot be opened or a short one is written back from the
 // record; a write-protected file is read but never replaced.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class QWidget;
@@ -12,14 +13,26 @@ extern quint16 CurrentVKey;
 // Id of the settings window's registrations.
 extern quint16 SettingsHotKeyAtom;
 
-// A hotkey value (bits 0-12 key code, $2000 Shift, $4000 Ctrl, $8000 Alt) split the way
-// RegisterHotKey takes it.
+// The bits of a hotkey value as the hotkey control keeps it: bits 0-12 the key code, and the
+// modifier keys.
+struct HotKeyBit {
+    static constexpr quint16 Key = 0x1FFF;
+    static constexpr quint16 Shift = 0x2000;
+    static constexpr quint16 Ctrl = 0x4000;
+    static constexpr quint16 Alt = 0x8000;
+};
+
+// A hotkey value split into key code and the modifiers of a hotkey registration.
 struct HotKey {
     quint16 key = 0;
-    quint32 modifiers = 0;  // sum of MOD_ALT, MOD_CONTROL, MOD_SHIFT
+    quint32 modifiers = 0;  // sum of Modifier values
     bool operator==(const HotKey&) const = default;
 };
 HotKey ShortCutToHotKey(quint16 value);
+
+// The German names of the modifiers, in the order the program names them: "Strg", "Umschalt",
+// "Alt".
+QStringList modifierNames(quint32 modifiers);
 
 // The label that names a hotkey: "(Strg+T)", "(Alt+K)"; the character is the one whose code is
 // the key code (F1, $70, gives "p").

@@ -3,11 +3,12 @@
 #include <QPushButton>
 
 #include "data/snippet_file.h"
+#include "desktop/desktop.h"
 #include "hotkey/file_list_box.h"
-#include "hotkey/type_text.h"
-#include "shell/memo_text.h"
-#include "shell/unit1_values.h"
-#include "shell/window_setup.h"
+#include "hotkey/hotkey_log.h"
+#include "toolkit/memo_text.h"
+#include "toolkit/program_values.h"
+#include "toolkit/window_setup.h"
 #include "ui_unit4.h"
 
 namespace quillon {
@@ -57,10 +58,10 @@ void TForm4::FormCreate() {
     ui->FileListBox1->setMask(snippetMask());
     FLastWindowHWND = 0;
 
-    FHotKey = desktop().GlobalAddAtomW(QStringLiteral("Hotkey1"));
-    desktop().RegisterHotKey(this, FHotKey, MOD_CONTROL, kKeyT);
-    FHotKey = desktop().GlobalAddAtomW(QStringLiteral("Hotkey2"));
-    desktop().RegisterHotKey(this, FHotKey, MOD_CONTROL, kKeyE);
+    FHotKey = desktop().hotkeys().hotKeyId(QStringLiteral("Hotkey1"));
+    desktop().hotkeys().registerHotKey(this, FHotKey, Modifier::Control, kKeyT);
+    FHotKey = desktop().hotkeys().hotKeyId(QStringLiteral("Hotkey2"));
+    desktop().hotkeys().registerHotKey(this, FHotKey, Modifier::Control, kKeyE);
 }
 
 void TForm4::FileListBox1Click() {
@@ -70,15 +71,21 @@ void TForm4::FileListBox1Click() {
         setMemoText(*ui->Memo1, muster_lesen(AppDir + QStringLiteral("Mustertexte/") + name));
 
     if (TargetWindow > 0) {
-        desktop().SetForegroundWindow(TargetWindow);
-        desktop().SetActiveWindow(TargetWindow);
+        TargetWindows& windows = desktop().windows();
+        windows.bringToFront(TargetWindow);
         // Keys go to whichever window has the focus: type only into the remembered window, never
         // into what happens to be in front after it was closed or could not be activated.
-        if (!desktop().IsWindow(TargetWindow) || desktop().GetForegroundWindow() != TargetWindow)
+        if (!windows.stillExists(TargetWindow).value_or(false)) {
+            qCWarning(lcHotkey, "nothing typed: the target window 0x%llx was closed", TargetWindow);
             return;
+        }
+        if (!windows.isInFront(TargetWindow).value_or(false)) {
+            qCWarning(lcHotkey, "nothing typed: the target window 0x%llx did not come to the front", TargetWindow);
+            return;
+        }
         QString typed = memoText(*ui->Memo1);
         typed.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-        TypeText(typed);
+        desktop().keyboard().typeText(typed);
     }
 }
 

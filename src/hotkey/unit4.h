@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "hotkey/desktop_services.h"
+#include "desktop/target_windows.h"
 
 namespace Ui {
 class TForm4;

@@ -1,11 +1,11 @@
 #include <clocale>
 
-#include "hotkey/desktop_factory.h"
+#include "shell/desktop_factory.h"
 #include "shell/program.h"
 #include "shell/quillon_application.h"
-#include "shell/style_manager.h"
 #include "shell/unit1.h"
-#include "shell/unit1_values.h"
+#include "toolkit/program_values.h"
+#include "toolkit/style_manager.h"
 
 using namespace quillon;
 
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     Q_INIT_RESOURCE(quillon);
     QuillonApplication app(argc, argv);
     std::setlocale(LC_ALL, "");
-    initUnit1Values();
+    initProgramValues();
     installDesktop(createPlatformDesktop());
 
     StyleManager::TrySetStyle(QStringLiteral("Emerald Light Slate"));

@@ -1,9 +1,10 @@
 #include "shell/program.h"
 
 #include "hotkey/unit4.h"
-#include "shell/help_context.h"
 #include "shell/quillon_application.h"
 #include "shell/unit1.h"
+#include "toolkit/help_context.h"
+#include "toolkit/program_values.h"
 #include "windows/farben.h"
 #include "windows/programme.h"
 #include "windows/unit2.h"
@@ -33,6 +34,7 @@ void destroyForm(Window*& reference) {
 
 void createWindows() {
     createForm(Form1);
+    MainWindow = Form1;
     createForm(Form2);
     createForm(Form4);
     createForm(Programm);
@@ -48,6 +50,7 @@ void destroyWindows() {
     destroyForm(Form4);
     destroyForm(Form2);
     destroyForm(Form1);
+    MainWindow = nullptr;
 }
 
 }  // namespace quillon

@@ -3,8 +3,8 @@
 #include <QThread>
 #include <stdexcept>
 
-#include "shell/dialogs.h"
 #include "shell/qt_translations.h"
+#include "toolkit/dialogs.h"
 
 namespace quillon {
 

@@ -6,15 +6,15 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "data/code_page.h"
-#include "data/options_file.h"
+#include "data/options_record.h"
 #include "hotkey/hotkey_values.h"
 #include "shell/decoder.h"
-#include "shell/dialogs.h"
-#include "shell/unit1_values.h"
-#include "shell/window_setup.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/program_values.h"
+#include "toolkit/window_setup.h"
 #include "ui_unit1.h"
 #include "windows/farben.h"
+#include "windows/unit3_options.h"
 
 namespace quillon {
 
@@ -69,11 +69,6 @@ QTimer* TForm1::timer() const {
     return findChild<QTimer*>(QStringLiteral("Timer1"));
 }
 
-QString mainWindowCaption() {
-    const QString label = CodePage::ansi().toUnicode(QByteArray::fromStdString(Options.hotKeyTextBytes()));
-    return QStringLiteral("    Quillon  ") + VersionText + QStringLiteral("   ") + label;
-}
-
 void TForm1::FormCreate() {
     opt_lesen();
     QuitRequested = 0;
@@ -84,7 +79,7 @@ void TForm1::FormCreate() {
 
     FHotKey = Options.hotKeyValue();
     CurrentVKey = Options.vKey();
-    desktop().RegisterHotKey(this, FHotKey, MOD_CONTROL, Options.vKey());
+    desktop().hotkeys().registerHotKey(this, FHotKey, Modifier::Control, Options.vKey());
 
     setWindowTitle(mainWindowCaption());
 

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QSystemTrayIcon>
 #include <memory>
 
-#include "hotkey/desktop_services.h"
+#include "desktop/desktop.h"
 
 namespace Ui {
 class TForm1;
@@ -16,7 +17,7 @@ namespace quillon {
 
 // The main window: start-up, caption and status line, tray parking, the menus, and the
 // handlers for help, updater and author box.
-class TForm1 : public QMainWindow, public HotKeyReceiver, public TrayCallbackReceiver {
+class TForm1 : public QMainWindow, public HotKeyReceiver {
 public:
     TForm1();
     ~TForm1() override;
@@ -53,8 +54,8 @@ public:
     void Hauptprogrammstarten1Click();
     void AddTrayIcon();
     void RemoveTrayIcon();
-    // The tray icon's mouse messages: double click opens the editor, right button the tray menu.
-    void WMTASKBAREVENT(quintptr wParam, quintptr lParam) override;
+    // The tray icon's mouse actions: double click opens the editor, right button the tray menu.
+    void WMTASKBAREVENT(QSystemTrayIcon::ActivationReason reason);
     // The desktop session is ending: answered like a close request; false refuses the end.
     bool QueryEndSession();
 
@@ -87,10 +88,7 @@ private:
 
 extern TForm1* Form1;
 
-// The main window's caption: "    Quillon  " + VersionText + "   " + the stored hotkey label.
-QString mainWindowCaption();
-
-// The message for a failed start of the updater: ShellExecuteW's result (32 or less) in words.
+// The message for a failed start of the updater: the launcher's result (32 or less) in words.
 QString updaterStartErrorText(int result);
 // The author box's text: seven lines, each ended by LF.
 QString authorBoxText();

@@ -1,12 +1,12 @@
 #include <QStringList>
 #include <map>
 
-#include "hotkey/desktop_services.h"
+#include "desktop/desktop.h"
 #include "shell/decoder.h"
-#include "shell/dialogs.h"
-#include "shell/help_context.h"
 #include "shell/unit1.h"
-#include "shell/unit1_values.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/help_context.h"
+#include "toolkit/program_values.h"
 
 namespace quillon {
 
@@ -58,8 +58,7 @@ QString updaterStartErrorText(int result) {
 
 void TForm1::AufUpdateberprfen1Click() {
     // The updater beside the program, and only there: never a program of that name found elsewhere.
-    const int result = desktop().ShellExecuteW(this, QString(), AppDir + QStringLiteral("Update.Exe"), QString(),
-                                               AppDir, SW_SHOW);
+    const int result = desktop().launcher().startProgram(AppDir + QStringLiteral("Update.Exe"), AppDir);
     if (result <= 32)
         dialogs().showMessage(updaterStartErrorText(result));
     close();

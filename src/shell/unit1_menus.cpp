@@ -1,15 +1,15 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "data/options_file.h"
 #include "shell/access_keys.h"
 #include "shell/unit1.h"
-#include "shell/window_setup.h"
+#include "toolkit/window_setup.h"
 #include "ui_unit1.h"
 #include "windows/farben.h"
 #include "windows/programme.h"
 #include "windows/unit2.h"
 #include "windows/unit3.h"
+#include "windows/unit3_options.h"
 
 namespace quillon {
 
@@ -58,11 +58,11 @@ void TForm1::WeitereProgramme1Click() {
 }
 
 void TForm1::WeitereProgramme2Click() {
-    showInFront(Programm);
+    WeitereProgramme1Click();
 }
 
 void TForm1::WeitereProgramme3Click() {
-    showInFront(Programm);
+    WeitereProgramme1Click();
 }
 
 void TForm1::AufUpdatesprfen1Click() {

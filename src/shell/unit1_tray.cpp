@@ -1,21 +1,22 @@
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QSessionManager>
 #include <QTimer>
 
+#include "desktop/tray_kind.h"
 #include "shell/quillon_application.h"
 #include "shell/unit1.h"
-#include "shell/unit1_values.h"
-#include "shell/window_setup.h"
+#include "toolkit/program_values.h"
+#include "toolkit/window_setup.h"
 #include "ui_unit1.h"
 #include "windows/unit2.h"
 
 namespace quillon {
 
 namespace {
-constexpr quint32 kTrayIconId = 1;
-constexpr quint32 kNotifyIconDataSize = 956;
+const QString kTrayIconName = QStringLiteral("TrayIcon1");
 }  // namespace
 
 void TForm1::connectTrayHandlers() {
@@ -85,8 +86,7 @@ void TForm1::Beenden1Click() {
 }
 
 void TForm1::Beenden2Click() {
-    QuitRequested = 1;
-    close();
+    Beenden1Click();
 }
 
 void TForm1::Hauptprogrammstarten1Click() {
@@ -98,33 +98,29 @@ void TForm1::Hauptprogrammstarten1Click() {
     timer()->start();
 }
 
+// Qt's tray icon speaks to whichever notification area the desktop runs. There is one icon: adding
+// it again keeps it. It belongs to the main window and goes with it.
 void TForm1::AddTrayIcon() {
-    NotifyIconData data;
-    data.cbSize = kNotifyIconDataSize;
-    data.hWnd = this;
-    data.uID = kTrayIconId;
-    data.uFlags = NIF_MESSAGE + NIF_ICON + NIF_TIP;
-    data.uCallbackMessage = WM_TASKBAREVENT;
-    data.hIcon = QIcon(ui->Image2->pixmap());
-    data.szTip = QStringLiteral("Textdateien");
-    desktop().Shell_NotifyIconW(NIM_ADD, data);
+    if (findChild<QSystemTrayIcon*>(kTrayIconName, Qt::FindDirectChildrenOnly))
+        return;
+    auto* icon = new QSystemTrayIcon(QIcon(ui->Image2->pixmap()), this);
+    icon->setObjectName(kTrayIconName);
+    icon->setToolTip(QStringLiteral("Textdateien"));
+    connect(icon, &QSystemTrayIcon::activated, this, &TForm1::WMTASKBAREVENT);
+    icon->show();
 }
 
 void TForm1::RemoveTrayIcon() {
-    NotifyIconData data;
-    data.cbSize = kNotifyIconDataSize;
-    data.hWnd = this;
-    data.uID = kTrayIconId;
-    desktop().Shell_NotifyIconW(NIM_DELETE, data);
+    delete findChild<QSystemTrayIcon*>(kTrayIconName, Qt::FindDirectChildrenOnly);
 }
 
-void TForm1::WMTASKBAREVENT(quintptr, quintptr lParam) {
-    switch (lParam & 0xFFFF) {
-    case WM_LBUTTONDBLCLK:
+void TForm1::WMTASKBAREVENT(QSystemTrayIcon::ActivationReason reason) {
+    switch (meantTrayAction(reason, sessionTrayKind())) {
+    case QSystemTrayIcon::DoubleClick:
         showInFront(Form2);
         break;
-    case WM_RBUTTONDOWN:
-        ui->PopupMenu1->popup(desktop().GetCursorPos());
+    case QSystemTrayIcon::Context:
+        ui->PopupMenu1->popup(QCursor::pos());
         break;
     default:
         break;

@@ -7,9 +7,9 @@
 #include "data/code_page.h"
 #include "data/file_replace.h"
 #include "data/io_error.h"
-#include "shell/style_manager.h"
-#include "shell/unit1_values.h"
-#include "shell/window_setup.h"
+#include "toolkit/program_values.h"
+#include "toolkit/style_manager.h"
+#include "toolkit/window_setup.h"
 #include "ui_farben.h"
 
 namespace quillon {

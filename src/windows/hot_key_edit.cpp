@@ -4,7 +4,8 @@
 #include <QKeyEvent>
 #include <QStringList>
 
-#include "windows/virtual_keys.h"
+#include "hotkey/hotkey_values.h"
+#include "windows/qt_virtual_keys.h"
 
 namespace quillon {
 
@@ -15,20 +16,14 @@ HotKeyEdit::HotKeyEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void HotKeyEdit::setValue(quint16 value) {
-    value_ = static_cast<quint16>(value & (Shift | Ctrl | Alt | 0xFF));
+    value_ = static_cast<quint16>(value & (HotKeyBit::Shift | HotKeyBit::Ctrl | HotKeyBit::Alt | 0xFF));
     setText(textOf(value_));
 }
 
 QString HotKeyEdit::textOf(quint16 value) {
     if (value == 0)
         return {};
-    QStringList parts;
-    if (value & Ctrl)
-        parts << QStringLiteral("Strg");
-    if (value & Shift)
-        parts << QStringLiteral("Umschalt");
-    if (value & Alt)
-        parts << QStringLiteral("Alt");
+    QStringList parts = modifierNames(ShortCutToHotKey(value).modifiers);
     const quint8 key = static_cast<quint8>(value & 0xFF);
     parts << (key == 0 ? QString() : virtualKeyName(key));
     return parts.join(QStringLiteral(" + "));
@@ -52,7 +47,7 @@ void HotKeyEdit::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
-    setValue(static_cast<quint16>(Ctrl + key));
+    setValue(static_cast<quint16>(HotKeyBit::Ctrl + key));
     event->accept();
 }
 

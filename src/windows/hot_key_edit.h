@@ -10,10 +10,6 @@ namespace quillon {
 // typed value is always $4000 + key code; Tab and Shift+Tab still move the focus on.
 class HotKeyEdit : public QLineEdit {
 public:
-    static constexpr quint16 Shift = 0x2000;
-    static constexpr quint16 Ctrl = 0x4000;
-    static constexpr quint16 Alt = 0x8000;
-
     explicit HotKeyEdit(QWidget* parent = nullptr);
 
     quint16 value() const { return value_; }

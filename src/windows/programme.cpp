@@ -4,9 +4,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/help_context.h"
-#include "shell/web_link.h"
-#include "shell/window_setup.h"
+#include "toolkit/help_context.h"
+#include "toolkit/web_link.h"
+#include "toolkit/window_setup.h"
 #include "ui_programme.h"
 
 namespace quillon {
@@ -86,7 +86,7 @@ void TProgramm::layOutForWhatIsShown() {
 }
 
 void TProgramm::Button1Click() {
-    openWebPage(this, HomePageAddress);
+    openWebPage(HomePageAddress);
 }
 
 void TProgramm::Button2Click() {

@@ -4,9 +4,10 @@
 #include <QSignalBlocker>
 
 #include "data/snippet_file.h"
-#include "shell/dialogs.h"
-#include "shell/unit1_values.h"
-#include "shell/window_setup.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/memo_text.h"
+#include "toolkit/program_values.h"
+#include "toolkit/window_setup.h"
 #include "ui_unit2.h"
 
 namespace quillon {
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int kWindowFontPixels = 11;
 constexpr int kMemoFontPixels = 12;
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The last four characters of the name (without folder) are ".txt", in any letter case.
 bool hasTxtExtension(const QString& fileName) {
@@ -56,17 +56,13 @@ TForm2::TForm2() : ui(std::make_unique<Ui::TForm2>()) {
 
 TForm2::~TForm2() = default;
 
-// The widget keeps paragraph (and, after Shift+Return, line) separators; the snippet text has
-// CR LF. The raw text keeps no-break spaces, which the widget's plain text turns into blanks.
+// Shift+Return in the editor makes a line separator: a line end like Return.
 QString TForm2::memoText() const {
-    QString text = ui->Memo1->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, kCrLf);
-    text.replace(QChar::LineSeparator, kCrLf);
-    return text;
+    return quillon::memoText(*ui->Memo1, LineSeparator::AsLineEnd);
 }
 
 void TForm2::setMemoText(const QString& text) {
-    ui->Memo1->setPlainText(QString(text).replace(kCrLf, QStringLiteral("\n")));
+    quillon::setMemoText(*ui->Memo1, text);
 }
 
 void TForm2::emptyMemo() {

@@ -3,13 +3,13 @@
 #include <QShowEvent>
 #include <QWindow>
 
-#include "data/options_file.h"
 #include "data/options_record.h"
 #include "hotkey/hotkey_values.h"
-#include "shell/help_context.h"
-#include "shell/unit1.h"
-#include "shell/window_setup.h"
+#include "toolkit/help_context.h"
+#include "toolkit/program_values.h"
+#include "toolkit/window_setup.h"
 #include "ui_unit3.h"
+#include "windows/unit3_options.h"
 
 namespace quillon {
 
@@ -70,8 +70,8 @@ bool TForm3::event(QEvent* event) {
 void TForm3::showEvent(QShowEvent* event) {
     // The window belongs to the main window, which stays on top of normal windows: without
     // that the window manager would keep the modal settings window behind it.
-    if (Form1 && windowHandle())
-        windowHandle()->setTransientParent(Form1->windowHandle());
+    if (MainWindow && windowHandle())
+        windowHandle()->setTransientParent(MainWindow->windowHandle());
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
@@ -90,7 +90,7 @@ void TForm3::Button1Click() {
 
 void TForm3::Button2Click() {
     close();
-    Form1->setWindowTitle(mainWindowCaption());
+    MainWindow->setWindowTitle(mainWindowCaption());
 }
 
 void TForm3::Button4Click() {

@@ -12,8 +12,8 @@
 #include "data/io_error.h"
 #include "data/options_file.h"
 #include "data/snippet_file.h"
-#include "shell/unit1_values.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
+#include "toolkit/program_values.h"
 #include "windows/farben.h"
 
 namespace quillon {

@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "data/file_replace.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace quillon {
 namespace {

@@ -8,11 +8,11 @@
 #include <functional>
 #include <sys/mount.h>
 
+#include "data/code_page.h"
 #include "data/io_error.h"
 #include "data/options_file.h"
 #include "data/snippet_file.h"
-#include "data/code_page.h"
-#include "shell/unit1_values.h"
+#include "toolkit/program_values.h"
 #include "windows/farben.h"
 
 namespace quillon {

@@ -3,7 +3,7 @@
 #include <QSet>
 #include <optional>
 
-#include "shell/help_file.h"
+#include "toolkit/help_file.h"
 
 namespace quillon {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "hotkey/desktop_services.h"
+#include "desktop/desktop.h"
 #include "hotkey/hotkey_values.h"
 
 namespace quillon {
@@ -12,10 +12,10 @@ TEST(ShortCutToHotKey, SplitsKeyCodeAndModifierFlags) {
         HotKey expected;
     };
     const Case cases[] = {
-        {16468, {0x54, MOD_CONTROL}},
-        {0x8000 + 0x4B, {0x4B, MOD_ALT}},
-        {0x2000 + 0x41, {0x41, MOD_SHIFT}},
-        {0xE000 + 0x70, {0x70, MOD_ALT + MOD_CONTROL + MOD_SHIFT}},
+        {16468, {0x54, Modifier::Control}},
+        {0x8000 + 0x4B, {0x4B, Modifier::Alt}},
+        {0x2000 + 0x41, {0x41, Modifier::Shift}},
+        {0xE000 + 0x70, {0x70, Modifier::Alt + Modifier::Control + Modifier::Shift}},
         {0x1FFF, {0x1FFF, 0}},
         {0, {0, 0}},
     };
@@ -31,16 +31,16 @@ TEST(HotKeyLabel, NamesModifierAndTheCharacterOfTheKeyCode) {
         QString label;
     };
     const Case cases[] = {
-        {{0x54, MOD_CONTROL}, QStringLiteral("(Strg+T)")},
-        {{0x4B, MOD_ALT}, QStringLiteral("(Alt+K)")},
-        {{0x70, MOD_CONTROL}, QStringLiteral("(Strg+p)")},  // F1
-        {{0x31, MOD_CONTROL}, QStringLiteral("(Strg+1)")},
-        {{0xDC, MOD_CONTROL}, QStringLiteral("(Strg+Ü)")},
-        {{0x41, MOD_CONTROL + MOD_SHIFT}, QStringLiteral("(Strg+Umschalt+A)")},
-        {{0x41, MOD_CONTROL + MOD_ALT}, QStringLiteral("(Strg+Alt+A)")},
-        {{0x41, MOD_CONTROL + MOD_ALT + MOD_SHIFT}, QStringLiteral("(Strg+Umschalt+Alt+A)")},
+        {{0x54, Modifier::Control}, QStringLiteral("(Strg+T)")},
+        {{0x4B, Modifier::Alt}, QStringLiteral("(Alt+K)")},
+        {{0x70, Modifier::Control}, QStringLiteral("(Strg+p)")},  // F1
+        {{0x31, Modifier::Control}, QStringLiteral("(Strg+1)")},
+        {{0xDC, Modifier::Control}, QStringLiteral("(Strg+Ü)")},
+        {{0x41, Modifier::Control + Modifier::Shift}, QStringLiteral("(Strg+Umschalt+A)")},
+        {{0x41, Modifier::Control + Modifier::Alt}, QStringLiteral("(Strg+Alt+A)")},
+        {{0x41, Modifier::Control + Modifier::Alt + Modifier::Shift}, QStringLiteral("(Strg+Umschalt+Alt+A)")},
         {{0x41, 0}, QStringLiteral("(A)")},
-        {{0, MOD_CONTROL}, QString()},
+        {{0, Modifier::Control}, QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label.toStdString());

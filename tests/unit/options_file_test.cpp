@@ -5,8 +5,9 @@
 #include <cstring>
 
 #include "data/options_file.h"
-#include "shell/unit1_values.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
+#include "toolkit/program_values.h"
+#include "windows/unit3_options.h"
 
 namespace quillon {
 namespace {

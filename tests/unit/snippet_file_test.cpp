@@ -6,7 +6,7 @@
 #include "data/code_page.h"
 #include "data/io_error.h"
 #include "data/snippet_file.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 using namespace Qt::StringLiterals;
 

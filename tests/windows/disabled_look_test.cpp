@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "program_fixture.h"
-#include "shell/style_manager.h"
+#include "toolkit/style_manager.h"
 
 namespace quillon {
 namespace {

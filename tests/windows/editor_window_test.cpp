@@ -9,12 +9,12 @@
 #include "data/code_page.h"
 #include "program_fixture.h"
 #include "shell/unit1.h"
-#include "shell/unit1_values.h"
+#include "toolkit/program_values.h"
 #include "hotkey/unit4.h"
 #include "windows/farben.h"
-#include "windows/unit2.h"
 #include "windows/unit3.h"
 #include "window_input.h"
+#include "windows/unit2.h"
 
 namespace quillon {
 namespace {
@@ -283,7 +283,7 @@ TEST_F(EditorWindow, EveryOpenerShowsAMinimisedEditorNormal) {
     const std::pair<const char*, std::function<void()>> openers[] = {
         {"Texte bearbeiten/ändern", [] { Form1->extebearbeiten2Click(); }},
         {"Text erstellen/bearbeiten", [] { Form1->exterstellen1Click(); }},
-        {"double click on the tray icon", [] { Form1->WMTASKBAREVENT(1, WM_LBUTTONDBLCLK); }},
+        {"double click on the tray icon", [] { Form1->WMTASKBAREVENT(QSystemTrayIcon::DoubleClick); }},
     };
     for (const auto& [name, open] : openers) {
         SCOPED_TRACE(name);

@@ -11,12 +11,12 @@
 #include <optional>
 
 #include "program_fixture.h"
-#include "shell/help_context.h"
-#include "shell/help_file.h"
-#include "shell/help_window.h"
 #include "shell/quillon_application.h"
 #include "shell/unit1.h"
-#include "shell/unit1_values.h"
+#include "toolkit/help_context.h"
+#include "toolkit/help_file.h"
+#include "toolkit/help_window.h"
+#include "toolkit/program_values.h"
 #include "windows/programme.h"
 #include "windows/unit3.h"
 
@@ -147,7 +147,7 @@ TEST_F(Help, WebLinksGoToTheBrowserAndNothingElseLeavesTheHelpFile) {
     Form1->Hilfe2Click();
     emit browser()->anchorClicked(QUrl(QStringLiteral("https://quillon.example/hilfe")));
     ASSERT_EQ(fake->startedFiles.size(), 1u);
-    EXPECT_EQ(fake->calls.back(), QStringLiteral("ShellExecuteW open|https://quillon.example/hilfe|||1"));
+    EXPECT_EQ(fake->calls.back(), QStringLiteral("openWebPage https://quillon.example/hilfe"));
 
     for (const char* link : {"file:///etc/passwd", "mailto:kontakt@quillon.example", "/bin/sh"}) {
         SCOPED_TRACE(link);

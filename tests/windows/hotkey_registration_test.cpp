@@ -52,14 +52,14 @@ TEST_F(HotKeyRegistration, ConfiguredKeyTOrEKeepsTheMainWindowsHotkeyAndThePicke
         const auto picker = registrationsOf(Form4);
         ASSERT_EQ(picker.size(), 2u);
         EXPECT_EQ(picker[0].key, 0x54u);
-        EXPECT_EQ(picker[0].modifiers, MOD_CONTROL);
-        EXPECT_EQ(picker[0].id, desktop().GlobalAddAtomW(QStringLiteral("Hotkey1")));
+        EXPECT_EQ(picker[0].modifiers, Modifier::Control);
+        EXPECT_EQ(picker[0].id, desktop().hotkeys().hotKeyId(QStringLiteral("Hotkey1")));
         EXPECT_EQ(picker[0].succeeded, c.pickerGetsT);
         EXPECT_EQ(picker[1].key, 0x45u);
         EXPECT_EQ(picker[1].succeeded, c.pickerGetsE);
-        EXPECT_EQ(Form4->FHotKey, desktop().GlobalAddAtomW(QStringLiteral("hotkey2")));
+        EXPECT_EQ(Form4->FHotKey, desktop().hotkeys().hotKeyId(QStringLiteral("hotkey2")));
         // The configured key still reaches the main window.
-        EXPECT_TRUE(fake->pressHotKey(MOD_CONTROL, c.vKey));
+        EXPECT_TRUE(fake->pressHotKey(Modifier::Control, c.vKey));
         destroyWindows();
         fake->registrations.clear();
     }
@@ -72,9 +72,9 @@ TEST_F(HotKeyRegistration, HotkeyRegistrierenRegistersTwiceAndSetsKeyLabelAndOpt
         QString label;
     };
     const Case cases[] = {
-        {16468, {0x54, MOD_CONTROL}, QStringLiteral("(Strg+T)")},
-        {0x4000 + 0x70, {0x70, MOD_CONTROL}, QStringLiteral("(Strg+p)")},
-        {0x8000 + 0x4B, {0x4B, MOD_ALT}, QStringLiteral("(Alt+K)")},
+        {16468, {0x54, Modifier::Control}, QStringLiteral("(Strg+T)")},
+        {0x4000 + 0x70, {0x70, Modifier::Control}, QStringLiteral("(Strg+p)")},
+        {0x8000 + 0x4B, {0x4B, Modifier::Alt}, QStringLiteral("(Alt+K)")},
     };
     startWithHotKey(0x4B);
     const QByteArray fileBefore = fileBytes(QStringLiteral("Quillon.kfg"));
@@ -86,7 +86,7 @@ TEST_F(HotKeyRegistration, HotkeyRegistrierenRegistersTwiceAndSetsKeyLabelAndOpt
 
         EXPECT_EQ(label1, c.label + QStringLiteral(" wurde registriert."));
         EXPECT_EQ(storedLabel(), c.label);
-        const quint16 atom = desktop().GlobalAddAtomW(QStringLiteral("HotKey1"));
+        const quint16 atom = desktop().hotkeys().hotKeyId(QStringLiteral("HotKey1"));
         EXPECT_EQ(SettingsHotKeyAtom, atom);
         EXPECT_EQ(CurrentVKey, c.first.key);
         EXPECT_EQ(Options.hotKeyValue(), atom);
@@ -96,7 +96,7 @@ TEST_F(HotKeyRegistration, HotkeyRegistrierenRegistersTwiceAndSetsKeyLabelAndOpt
         EXPECT_EQ(fake->registrations[0].id, atom);
         EXPECT_EQ(fake->registrations[0].modifiers, c.first.modifiers);
         EXPECT_EQ(fake->registrations[0].key, c.first.key);
-        EXPECT_EQ(fake->registrations[1].modifiers, MOD_CONTROL);
+        EXPECT_EQ(fake->registrations[1].modifiers, Modifier::Control);
         EXPECT_EQ(fake->registrations[1].key, c.first.key);
     }
     // Nothing is written: "Speichern" does that.

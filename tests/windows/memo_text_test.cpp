@@ -2,7 +2,7 @@
 
 #include <QPlainTextEdit>
 
-#include "shell/memo_text.h"
+#include "toolkit/memo_text.h"
 
 namespace quillon {
 namespace {

@@ -13,13 +13,13 @@
 
 #include "data/options_record.h"
 #include "hotkey/unit4.h"
-#include "shell/help_context.h"
-#include "shell/help_window.h"
 #include "program_fixture.h"
 #include "shell/program.h"
 #include "shell/quillon_application.h"
 #include "shell/unit1.h"
-#include "shell/unit1_values.h"
+#include "toolkit/help_context.h"
+#include "toolkit/help_window.h"
+#include "toolkit/program_values.h"
 #include "windows/farben.h"
 #include "windows/hot_key_edit.h"
 #include "windows/programme.h"
@@ -141,7 +141,7 @@ bool helpShows(const char* topic) {
 
 bool updaterStartedAndMainWindowParked(const FakeDesktop& fake) {
     return fake.startedFiles == std::vector<QString>{AppDir + QStringLiteral("Update.Exe")} && !Form1->isVisible() &&
-           fake.trayIconCount() == 1;
+           trayIconCount() == 1;
 }
 
 const EntryCase kEntryCases[] = {

@@ -5,22 +5,48 @@
 #include <QTest>
 #include <functional>
 #include <map>
+#include <vector>
 #include <utility>
 
 #include "data/options_record.h"
 #include "hotkey/file_list_box.h"
 #include "hotkey/unit4.h"
 #include "program_fixture.h"
-#include "shell/memo_text.h"
 #include "shell/program.h"
 #include "shell/unit1.h"
-#include "shell/unit1_values.h"
+#include "toolkit/memo_text.h"
+#include "toolkit/program_values.h"
 
 namespace quillon {
 namespace {
 
 constexpr WindowHandle kEditor = 0x1200001;
 constexpr WindowHandle kOtherProgram = 0x1400001;
+
+// The warning lines of the picker's log category while it lives.
+class HotkeyLog {
+public:
+    HotkeyLog() {
+        lines().clear();
+        previous_ = qInstallMessageHandler(&HotkeyLog::handle);
+    }
+    ~HotkeyLog() { qInstallMessageHandler(previous_); }
+    HotkeyLog(const HotkeyLog&) = delete;
+    HotkeyLog& operator=(const HotkeyLog&) = delete;
+
+    static std::vector<QString>& lines() {
+        static std::vector<QString> seen;
+        return seen;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type == QtWarningMsg && qstrcmp(context.category, "quillon.hotkey") == 0)
+            lines().push_back(message);
+    }
+
+    QtMessageHandler previous_ = nullptr;
+};
 
 class Picker : public ProgramTest {
 protected:
@@ -66,7 +92,7 @@ protected:
         QString text;
         int shift = 0;
         for (const FakeDesktop::KeyEvent& e : fake->keyEvents) {
-            const int bit = e.key == VK_SHIFT ? 1 : e.key == VK_CONTROL ? 2 : e.key == VK_MENU ? 4 : 0;
+            const int bit = e.key == VirtualKey::Shift ? 1 : e.key == VirtualKey::Control ? 2 : e.key == VirtualKey::Alt ? 4 : 0;
             if (e.character != 0)
                 text += QString::fromUcs4(&e.character, 1);
             else if (bit != 0)
@@ -80,15 +106,12 @@ protected:
     std::vector<QString> activationCalls() const {
         std::vector<QString> result;
         for (const QString& call : fake->calls)
-            if (call.startsWith(QStringLiteral("Set")))
+            if (call.startsWith(QStringLiteral("bringToFront")))
                 result.push_back(call);
         return result;
     }
 
-    static QString activation(WindowHandle window) {
-        return QStringLiteral("SetForegroundWindow %1").arg(window);
-    }
-    static QString activeWindow(WindowHandle window) { return QStringLiteral("SetActiveWindow %1").arg(window); }
+    static QString activation(WindowHandle window) { return QStringLiteral("bringToFront %1").arg(window); }
 };
 
 TEST_F(Picker, FormAsDesignedAndHiddenUntilAsked) {
@@ -111,20 +134,20 @@ TEST_F(Picker, FormAsDesignedAndHiddenUntilAsked) {
 
 TEST_F(Picker, CreationReservesCtrlTAndCtrlEOnThePicker) {
     startWith({});
-    const quint16 hotkey1 = fake->GlobalAddAtomW(QStringLiteral("Hotkey1"));
-    const quint16 hotkey2 = fake->GlobalAddAtomW(QStringLiteral("Hotkey2"));
+    const quint16 hotkey1 = fake->hotKeyId(QStringLiteral("Hotkey1"));
+    const quint16 hotkey2 = fake->hotKeyId(QStringLiteral("Hotkey2"));
     std::vector<std::tuple<quint16, quint32, quint32>> picker;
     for (const auto& r : fake->registrations)
         if (r.window == Form4)
             picker.emplace_back(r.id, r.modifiers, r.key);
-    EXPECT_EQ(picker, (std::vector<std::tuple<quint16, quint32, quint32>>{{hotkey1, MOD_CONTROL, 0x54},
-                                                                          {hotkey2, MOD_CONTROL, 0x45}}));
+    EXPECT_EQ(picker, (std::vector<std::tuple<quint16, quint32, quint32>>{{hotkey1, Modifier::Control, 0x54},
+                                                                          {hotkey2, Modifier::Control, 0x45}}));
     EXPECT_EQ(Form4->FHotKey, hotkey2);
     EXPECT_EQ(Form4->FLastWindowHWND, 0u);
 
     // Held, but answered by nothing.
     fake->foreground = kEditor;
-    EXPECT_TRUE(fake->pressHotKey(MOD_CONTROL, 0x54));
+    EXPECT_TRUE(fake->pressHotKey(Modifier::Control, 0x54));
     EXPECT_FALSE(Form4->isVisible());
 }
 
@@ -135,7 +158,7 @@ TEST_F(Picker, ConfiguredKeyTBelongsToTheMainWindowAndOpensThePicker) {
     putFile(QStringLiteral("Quillon.kfg"), QByteArray(reinterpret_cast<const char*>(&stored), sizeof stored));
     startWith({});
     fake->foreground = kEditor;
-    EXPECT_TRUE(fake->pressHotKey(MOD_CONTROL, 0x54));
+    EXPECT_TRUE(fake->pressHotKey(Modifier::Control, 0x54));
     EXPECT_TRUE(Form4->isVisible());
     EXPECT_EQ(TargetWindow, kEditor);
 }
@@ -155,7 +178,7 @@ TEST_F(Picker, HotkeyRemembersTheWindowInFrontAndShowsThePicker) {
     Form1->show();
     hotkeyIn(kEditor);
     const WindowHandle main = fake->handleOf(Form1);
-    EXPECT_EQ(activationCalls(), (std::vector{activation(main), activeWindow(main)}));
+    EXPECT_EQ(activationCalls(), (std::vector{activation(main)}));
 
     // Pressed again in another program while the picker is open: caption and target follow.
     hotkeyIn(kOtherProgram);
@@ -214,11 +237,10 @@ TEST_F(Picker, CaptionTakesAtMost254CharactersOfTheTitle) {
 TEST_F(Picker, HotkeyRestoresAMinimisedProgram) {
     startWith({});
     Form1->showMinimized();
-    fake->iconic = true;
     hotkeyIn(kEditor);
     EXPECT_FALSE(Form1->windowState() & Qt::WindowMinimized);
     const WindowHandle main = fake->handleOf(Form1);
-    EXPECT_EQ(activationCalls(), (std::vector{activation(main), activeWindow(main)}));
+    EXPECT_EQ(activationCalls(), (std::vector{activation(main)}));
 }
 
 TEST_F(Picker, NoWindowInFrontGivesAnEmptyNameAndSelectionsTypeNothing) {
@@ -241,7 +263,7 @@ TEST_F(Picker, ClickBringsTheTargetBackAndTypesEachLineEndAsOneReturn) {
     fake->calls.clear();
 
     click(QStringLiteral("Gruss.txt"));
-    EXPECT_EQ(activationCalls(), (std::vector{activation(kEditor), activeWindow(kEditor)}));
+    EXPECT_EQ(activationCalls(), (std::vector{activation(kEditor)}));
     EXPECT_EQ(typed(), QStringLiteral("Sehr geehrte Damen,\r\rmit Gruss\r"));
     EXPECT_EQ(memoText(*Form4->Memo1()), QStringLiteral("Sehr geehrte Damen,\r\n\r\nmit Gruss\r\n"));
     EXPECT_TRUE(Form4->isVisible());
@@ -253,7 +275,7 @@ TEST_F(Picker, ClickBringsTheTargetBackAndTypesEachLineEndAsOneReturn) {
     fake->calls.clear();
     fake->foreground = fake->handleOf(Form4);
     click(QStringLiteral("Leer.txt"));
-    EXPECT_EQ(activationCalls(), (std::vector{activation(kEditor), activeWindow(kEditor)}));
+    EXPECT_EQ(activationCalls(), (std::vector{activation(kEditor)}));
     EXPECT_TRUE(fake->keyEvents.empty());
     EXPECT_EQ(memoText(*Form4->Memo1()), QString());
 }
@@ -270,7 +292,7 @@ TEST_F(Picker, EveryClickAndEveryArrowKeyTypesIntoTheSameWindow) {
     QTest::keyClick(list(), Qt::Key_Down);  // already the last entry: no change, nothing typed
     QTest::keyClick(list(), Qt::Key_Home);
     EXPECT_EQ(typed(), QStringLiteral("eins\reins\rzwei\rdrei\reins\r"));
-    EXPECT_EQ(activationCalls().size(), 2u * 5);
+    EXPECT_EQ(activationCalls().size(), 5u);
     for (const QString& call : activationCalls())
         EXPECT_TRUE(call.endsWith(QString::number(kEditor))) << call.toStdString();
 }
@@ -283,7 +305,7 @@ TEST_F(Picker, FileDeletedAfterListingTypesNothingAndShowsNoBox) {
 
     click(QStringLiteral("Weg.txt"));
     EXPECT_EQ(listed(), QStringList{QStringLiteral("Weg.txt")});
-    EXPECT_EQ(activationCalls(), (std::vector{activation(kEditor), activeWindow(kEditor)}));
+    EXPECT_EQ(activationCalls(), (std::vector{activation(kEditor)}));
     EXPECT_TRUE(fake->keyEvents.empty());
     EXPECT_TRUE(boxes->shown.empty());
 }
@@ -293,8 +315,10 @@ TEST_F(Picker, TypesOnlyIntoTheRememberedWindowWhenItIsReallyInFront) {
         const char* name;
         bool closed;
         bool refused;
+        const char* logged;  // why nothing was typed
     };
-    for (const Case& c : {Case{"target closed", true, false}, Case{"activation refused", false, true}}) {
+    for (const Case& c : {Case{"target closed", true, false, "was closed"},
+                          Case{"activation refused", false, true, "did not come to the front"}}) {
         SCOPED_TRACE(c.name);
         startWith({{QStringLiteral("Gruss.txt"), "Hallo\r\n"}});
         hotkeyIn(kEditor);
@@ -303,8 +327,11 @@ TEST_F(Picker, TypesOnlyIntoTheRememberedWindowWhenItIsReallyInFront) {
             fake->closedWindows.insert(kEditor);
         fake->activationRefused = c.refused;
 
+        const HotkeyLog log;
         click(QStringLiteral("Gruss.txt"));
         EXPECT_TRUE(fake->keyEvents.empty());
+        ASSERT_EQ(HotkeyLog::lines().size(), 1u);
+        EXPECT_TRUE(HotkeyLog::lines()[0].contains(QLatin1String(c.logged))) << HotkeyLog::lines()[0].toStdString();
         EXPECT_TRUE(boxes->shown.empty());
         EXPECT_TRUE(Form4->isVisible());
         EXPECT_EQ(list()->selectedName(), QStringLiteral("Gruss.txt"));
@@ -315,6 +342,7 @@ TEST_F(Picker, TypesOnlyIntoTheRememberedWindowWhenItIsReallyInFront) {
         fake->closedWindows.clear();
         click(QStringLiteral("Gruss.txt"));
         EXPECT_EQ(typed(), QStringLiteral("Hallo\r"));
+        EXPECT_EQ(HotkeyLog::lines().size(), 1u);
         destroyWindows();
         fake->keyEvents.clear();
     }

@@ -7,9 +7,10 @@
 #include "hotkey/unit4.h"
 #include "shell/decoder.h"
 #include "shell/program.h"
+#include "shell/unit1.h"
 #include "shell/quillon_application.h"
-#include "shell/style_manager.h"
-#include "shell/unit1_values.h"
+#include "toolkit/program_values.h"
+#include "toolkit/style_manager.h"
 #include "windows/farben.h"
 
 namespace quillon {
@@ -72,6 +73,15 @@ void ProgramTest::putBuiltHelpFile() {
 
 void ProgramTest::startProgram() {
     createWindows();
+}
+
+QSystemTrayIcon* trayIcon() {
+    const auto icons = Form1->findChildren<QSystemTrayIcon*>(Qt::FindDirectChildrenOnly);
+    return icons.isEmpty() ? nullptr : icons.front();
+}
+
+int trayIconCount() {
+    return static_cast<int>(Form1->findChildren<QSystemTrayIcon*>(Qt::FindDirectChildrenOnly).size());
 }
 
 }  // namespace quillon

@@ -4,10 +4,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 
-#include "hotkey/fake_desktop.h"
-#include "shell/scripted_dialogs.h"
+#include "support/fake_desktop.h"
+#include "support/scripted_dialogs.h"
 
 namespace quillon {
 
@@ -32,5 +33,9 @@ protected:
     FakeDesktop* fake = nullptr;
     ScriptedDialogs* boxes = nullptr;
 };
+
+// The main window's tray icon; nullptr while it has none.
+QSystemTrayIcon* trayIcon();
+int trayIconCount();
 
 }  // namespace quillon

@@ -1,5 +1,5 @@
 #include "program_fixture.h"
-#include "shell/web_link.h"
+#include "toolkit/web_link.h"
 #include "windows/programme.h"
 
 namespace quillon {
@@ -17,7 +17,7 @@ protected:
 TEST_F(OtherPrograms, WebseiteOpensTheHomePageAndTheWindowStays) {
     Programm->Button1Click();
     ASSERT_EQ(fake->startedFiles, std::vector<QString>{HomePageAddress});
-    EXPECT_EQ(fake->calls.back(), QStringLiteral("ShellExecuteW open|%1|||1").arg(HomePageAddress));
+    EXPECT_EQ(fake->calls.back(), QStringLiteral("openWebPage %1").arg(HomePageAddress));
     EXPECT_TRUE(Programm->isVisible());
     EXPECT_TRUE(boxes->shown.empty());
 }
@@ -33,10 +33,10 @@ TEST_F(OtherPrograms, BeendenHidesTheWindowUnchanged) {
 TEST_F(OtherPrograms, OnlyWebAddressesAreHandedToTheDesktop) {
     for (const char* address : {"/bin/sh", "file:///bin/sh", "javascript:alert(1)", "https://", "ftp://quillon.example/"}) {
         SCOPED_TRACE(address);
-        openWebPage(Programm, QString::fromLatin1(address));
+        openWebPage(QString::fromLatin1(address));
     }
     EXPECT_TRUE(fake->startedFiles.empty());
-    openWebPage(Programm, QStringLiteral("HTTP://quillon.example/a?b=c"));
+    openWebPage(QStringLiteral("HTTP://quillon.example/a?b=c"));
     EXPECT_EQ(fake->startedFiles.size(), 1u);
 }
 

@@ -7,12 +7,13 @@
 #include "data/options_record.h"
 #include "hotkey/hotkey_values.h"
 #include "program_fixture.h"
-#include "shell/help_context.h"
-#include "shell/help_window.h"
 #include "shell/unit1.h"
+#include "toolkit/help_context.h"
+#include "toolkit/help_window.h"
+#include "window_input.h"
 #include "windows/hot_key_edit.h"
 #include "windows/unit3.h"
-#include "window_input.h"
+#include "windows/unit3_options.h"
 
 namespace quillon {
 namespace {
@@ -167,10 +168,10 @@ TEST_F(SettingsWindow, HotkeyRegistrierenThenSpeichernStoresTheNewLabelAndKey) {
     for (const FakeDesktop::Registration& r : fake->registrations) {
         EXPECT_EQ(r.window, Form3);
         EXPECT_EQ(r.id, SettingsHotKeyAtom);
-        EXPECT_EQ(r.modifiers, MOD_CONTROL);
+        EXPECT_EQ(r.modifiers, Modifier::Control);
         EXPECT_EQ(r.key, 0x4Bu);
     }
-    EXPECT_EQ(SettingsHotKeyAtom, fake->GlobalAddAtomW(QStringLiteral("hotkey1")));
+    EXPECT_EQ(SettingsHotKeyAtom, fake->hotKeyId(QStringLiteral("hotkey1")));
     EXPECT_EQ(Options.hotKeyValue(), SettingsHotKeyAtom);
     // Registering reserves the combination on the settings window only; nothing is written yet.
     EXPECT_EQ(storedSettings().vKey(), 0);

@@ -5,9 +5,9 @@
 #include "data/options_record.h"
 #include "program_fixture.h"
 #include "shell/program.h"
-#include "shell/style_manager.h"
 #include "shell/unit1.h"
-#include "shell/unit1_values.h"
+#include "toolkit/program_values.h"
+#include "toolkit/style_manager.h"
 
 namespace quillon {
 namespace {
@@ -29,7 +29,7 @@ TEST_F(StartUp, FirstStartCreatesZeroSettingsAndCaptionEndsInThreeBlanks) {
     ASSERT_FALSE(fake->registrations.empty());
     EXPECT_EQ(fake->registrations.front().window, Form1);
     EXPECT_EQ(fake->registrations.front().id, 0);
-    EXPECT_EQ(fake->registrations.front().modifiers, MOD_CONTROL);
+    EXPECT_EQ(fake->registrations.front().modifiers, Modifier::Control);
     EXPECT_EQ(fake->registrations.front().key, 0u);
 }
 
@@ -47,7 +47,7 @@ TEST_F(StartUp, CaptionCarriesTheStoredLabelAndTheHotkeyIsRegisteredFromTheFile)
     ASSERT_FALSE(fake->registrations.empty());
     EXPECT_EQ(fake->registrations.front().id, 0xC001);
     EXPECT_EQ(fake->registrations.front().key, 0x4Bu);
-    EXPECT_TRUE(fake->pressHotKey(MOD_CONTROL, 0x4B));
+    EXPECT_TRUE(fake->pressHotKey(Modifier::Control, 0x4B));
 }
 
 TEST_F(StartUp, MissingHelpFileIsReportedWithCarriageReturnAndPath) {

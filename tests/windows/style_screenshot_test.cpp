@@ -3,8 +3,8 @@
 #include <QLabel>
 
 #include "program_fixture.h"
-#include "shell/style_manager.h"
 #include "shell/unit1.h"
+#include "toolkit/style_manager.h"
 
 namespace quillon {
 namespace {

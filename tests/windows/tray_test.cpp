@@ -1,9 +1,12 @@
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
+#include <QPointer>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <ostream>
 #include <vector>
@@ -11,7 +14,7 @@
 #include "program_fixture.h"
 #include "shell/quillon_application.h"
 #include "shell/unit1.h"
-#include "shell/unit1_values.h"
+#include "toolkit/program_values.h"
 #include "windows/unit2.h"
 
 namespace quillon {
@@ -26,7 +29,7 @@ enum class Event {
     SessionEnd,    // the desktop session asks to end
     DoubleClick,   // on the tray icon
     RightButton,   // on the tray icon
-    OtherMouse,    // any other mouse message from the tray icon
+    OtherMouse,    // any other mouse action on the tray icon
     MainProgram,   // tray menu "Hauptprogramm starten"
     Beenden1,      // tray menu "Beenden"
     Beenden2,      // menu bar "Beenden"
@@ -39,8 +42,8 @@ struct Row {
     std::vector<Event> events;
     State to;
     int trayRequestsAfter;
-    int iconAdds;
-    int iconRemoves;
+    int iconsAdded;    // the tray icon appeared
+    int iconsRemoved;  // the tray icon went away
     bool editorShown = false;
     bool trayMenuShown = false;
 };
@@ -64,11 +67,22 @@ protected:
         if (state == State::Recalled)
             Form1->Hauptprogrammstarten1Click();
         ASSERT_EQ(observed(), state);
-        fake->trayCalls.clear();
     }
 
     void perform(Event event) {
-        fake->cursor = QPoint(120, 80);
+        QSystemTrayIcon* const before = trayIcon();
+        const QPointer<QSystemTrayIcon> alive = before;
+        act(event);
+        QSystemTrayIcon* const after = trayIcon();
+        const bool sameIcon = before && alive && after == before;
+        if (before && !sameIcon)
+            ++iconsRemoved;
+        if (after && !sameIcon)
+            ++iconsAdded;
+    }
+
+    void act(Event event) {
+        QCursor::setPos(120, 80);
         switch (event) {
         case Event::TrayCommand: Form1->InderTaskleisteablegen1Click(); break;
         case Event::Tick:
@@ -77,9 +91,9 @@ protected:
             break;
         case Event::CloseButton: Form1->close(); break;
         case Event::SessionEnd: Form1->QueryEndSession(); break;
-        case Event::DoubleClick: Form1->WMTASKBAREVENT(1, WM_LBUTTONDBLCLK); break;
-        case Event::RightButton: Form1->WMTASKBAREVENT(1, WM_RBUTTONDOWN); break;
-        case Event::OtherMouse: Form1->WMTASKBAREVENT(1, 0x0201); break;
+        case Event::DoubleClick: Form1->WMTASKBAREVENT(QSystemTrayIcon::DoubleClick); break;
+        case Event::RightButton: Form1->WMTASKBAREVENT(QSystemTrayIcon::Context); break;
+        case Event::OtherMouse: Form1->WMTASKBAREVENT(QSystemTrayIcon::Trigger); break;
         case Event::MainProgram: Form1->Hauptprogrammstarten1Click(); break;
         case Event::Beenden1: Form1->Beenden1Click(); break;
         case Event::Beenden2: Form1->Beenden2Click(); break;
@@ -91,7 +105,7 @@ protected:
         const bool ended = ApplicationTerminated;
         const bool shown = Form1->isVisible();
         const bool ticking = Form1->timer()->isActive();
-        const int icons = fake->trayIconCount();
+        const int icons = trayIconCount();
         if (ended)
             return !shown && icons == 0 ? State::Ended : State::Inconsistent;
         if (shown && ticking && icons == 0)
@@ -104,12 +118,8 @@ protected:
         return State::Inconsistent;
     }
 
-    int trayCalls(quint32 message) const {
-        int n = 0;
-        for (const auto& call : fake->trayCalls)
-            n += call.first == message ? 1 : 0;
-        return n;
-    }
+    int iconsAdded = 0;
+    int iconsRemoved = 0;
 };
 
 TEST_P(Parking, TransitionTable) {
@@ -120,9 +130,9 @@ TEST_P(Parking, TransitionTable) {
 
     EXPECT_EQ(observed(), row.to);
     EXPECT_EQ(TrayRequestCount, row.trayRequestsAfter);
-    EXPECT_EQ(trayCalls(NIM_ADD), row.iconAdds);
-    EXPECT_EQ(trayCalls(NIM_DELETE), row.iconRemoves);
-    EXPECT_LE(fake->trayIconCount(), 1);
+    EXPECT_EQ(iconsAdded, row.iconsAdded);
+    EXPECT_EQ(iconsRemoved, row.iconsRemoved);
+    EXPECT_LE(trayIconCount(), 1);
     EXPECT_EQ(Form2->isVisible(), row.editorShown);
     EXPECT_EQ(trayMenu()->isVisible(), row.trayMenuShown);
     if (row.trayMenuShown) {
@@ -145,58 +155,52 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"ArmedSessionEndRefusedAndParks", Armed, {SessionEnd}, Parked, 1, 1, 0},
         Row{"ArmedMinimiseIsOrdinary", Armed, {Minimise}, Armed, 0, 0, 0},
         Row{"ArmedOtherMouseMessageDoesNothing", Armed, {OtherMouse}, Armed, 0, 0, 0},
-        Row{"ArmedBeenden2Ends", Armed, {Beenden2}, Ended, 1, 0, 1},
+        Row{"ArmedBeenden2Ends", Armed, {Beenden2}, Ended, 1, 0, 0},
         Row{"ParkedDoubleClickOpensEditor", Parked, {DoubleClick}, Parked, 0, 0, 0, true},
         Row{"ParkedRightButtonOpensTrayMenu", Parked, {RightButton}, Parked, 0, 0, 0, false, true},
         Row{"ParkedOtherMouseMessageDoesNothing", Parked, {OtherMouse}, Parked, 0, 0, 0},
         Row{"ParkedMainProgramRecalls", Parked, {MainProgram}, Recalled, 0, 0, 0},
-        Row{"ParkedCloseKeepsOneIcon", Parked, {CloseButton}, Parked, 1, 1, 0},
-        Row{"ParkedSessionEndRefused", Parked, {SessionEnd}, Parked, 1, 1, 0},
+        Row{"ParkedCloseKeepsOneIcon", Parked, {CloseButton}, Parked, 1, 0, 0},
+        Row{"ParkedSessionEndRefused", Parked, {SessionEnd}, Parked, 1, 0, 0},
         Row{"ParkedTimerNoLongerTicks", Parked, {TrayCommand, Tick}, Parked, 1, 0, 0},
         Row{"ParkedBeenden1Ends", Parked, {Beenden1}, Ended, 1, 0, 1},
         Row{"RecalledDoubleClickOpensEditor", Recalled, {DoubleClick}, Recalled, 0, 0, 0, true},
         Row{"RecalledRightButtonOpensTrayMenu", Recalled, {RightButton}, Recalled, 0, 0, 0, false, true},
         Row{"RecalledMainProgramAgain", Recalled, {MainProgram}, Recalled, 0, 0, 0},
-        Row{"RecalledTrayCommandParksAgain", Recalled, {TrayCommand, Tick}, Parked, 0, 1, 0},
+        Row{"RecalledTrayCommandParksAgain", Recalled, {TrayCommand, Tick}, Parked, 0, 0, 0},
         Row{"RecalledAfterACloseStaysAtTheTick", Armed, {CloseButton, MainProgram, Tick}, Recalled, 0, 1, 0},
         Row{"RecalledTwoRequestsInOneTickCancel", Recalled, {TrayCommand, TrayCommand, Tick}, Recalled, 0, 0, 0},
         Row{"TrayCommandParksAfterEveryRecall", Recalled,
-            {TrayCommand, Tick, MainProgram, TrayCommand, Tick, MainProgram, TrayCommand, Tick}, Parked, 0, 3, 0},
-        Row{"RecalledCloseParksAgain", Recalled, {CloseButton}, Parked, 1, 1, 0},
-        Row{"RecalledSessionEndParksAgain", Recalled, {SessionEnd}, Parked, 1, 1, 0},
+            {TrayCommand, Tick, MainProgram, TrayCommand, Tick, MainProgram, TrayCommand, Tick}, Parked, 0, 0, 0},
+        Row{"RecalledCloseParksAgain", Recalled, {CloseButton}, Parked, 1, 0, 0},
+        Row{"RecalledSessionEndParksAgain", Recalled, {SessionEnd}, Parked, 1, 0, 0},
         Row{"RecalledBeenden1Ends", Recalled, {Beenden1}, Ended, 1, 0, 1},
         Row{"RecalledBeenden2Ends", Recalled, {Beenden2}, Ended, 1, 0, 1}),
     [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 class Tray : public ProgramTest {};
 
-TEST_F(Tray, IconIsRegisteredWithTheMainWindowIdOneTipAndImage2) {
+TEST_F(Tray, IconBelongsToTheMainWindowWithItsTipAndImage2AndAnswersTheMouse) {
     putStartFiles();
     startProgram();
     Form1->show();
     Form1->close();
+    QSystemTrayIcon* icon = trayIcon();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_EQ(icon->toolTip(), QStringLiteral("Textdateien"));
+    const QImage trayImage = QPixmap(QStringLiteral(":/images/trayicon.png")).toImage();
+    ASSERT_FALSE(trayImage.isNull());
+    EXPECT_EQ(icon->icon().pixmap(32, 32).toImage(), trayImage);
+
+    // What the notification area reports reaches the main window's handler.
+    emit icon->activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(Form2->isVisible());
+
     QuitRequested = 1;
     Form1->close();
     ASSERT_TRUE(ApplicationTerminated);
-
-    ASSERT_EQ(fake->trayCalls.size(), 2u);
-    const auto& [addMessage, add] = fake->trayCalls[0];
-    EXPECT_EQ(addMessage, NIM_ADD);
-    EXPECT_EQ(add.cbSize, 956u);
-    EXPECT_EQ(add.hWnd, Form1);
-    EXPECT_EQ(add.uID, 1u);
-    EXPECT_EQ(add.uFlags, 7u);
-    EXPECT_EQ(add.uCallbackMessage, 0x0401u);
-    EXPECT_EQ(add.szTip, QStringLiteral("Textdateien"));
-    const QImage trayIcon = QPixmap(QStringLiteral(":/images/trayicon.png")).toImage();
-    ASSERT_FALSE(trayIcon.isNull());
-    EXPECT_EQ(add.hIcon.pixmap(32, 32).toImage(), trayIcon);
-
-    const auto& [removeMessage, remove] = fake->trayCalls[1];
-    EXPECT_EQ(removeMessage, NIM_DELETE);
-    EXPECT_EQ(remove.cbSize, 956u);
-    EXPECT_EQ(remove.hWnd, Form1);
-    EXPECT_EQ(remove.uID, 1u);
+    EXPECT_EQ(trayIcon(), nullptr);
 }
 
 TEST_F(Tray, Timer1RunsEverySecondFromCreationAndParksOnItsOwnTick) {
@@ -220,7 +224,7 @@ TEST_F(Tray, Timer1RunsEverySecondFromCreationAndParksOnItsOwnTick) {
     loop.exec();
     ASSERT_FALSE(Form1->isVisible());
     EXPECT_FALSE(Form1->timer()->isActive());
-    EXPECT_EQ(fake->trayIconCount(), 1);
+    EXPECT_EQ(trayIconCount(), 1);
     EXPECT_EQ(TrayRequestCount, 0);
 }
 
@@ -240,16 +244,9 @@ TEST_F(Tray, EndOfSessionIsAllowedOnceBeendenWasGiven) {
     Form1->show();
     EXPECT_FALSE(Form1->QueryEndSession());
     QuitRequested = 1;
-    fake->trayCalls.clear();
+    QPointer<QSystemTrayIcon> icon = trayIcon();
     EXPECT_TRUE(Form1->QueryEndSession());
-    EXPECT_TRUE(fake->trayCalls.empty());
-}
-
-TEST_F(Tray, OnlyTheLowWordOfTheMouseMessageCounts) {
-    putStartFiles();
-    startProgram();
-    Form1->WMTASKBAREVENT(7, 0x7FFF0000u | WM_LBUTTONDBLCLK);
-    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_EQ(trayIcon(), icon.data());
 }
 
 }  // namespace

@@ -2,14 +2,15 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
+#include <QUrl>
 #include <optional>
 
-#include "hotkey/shell_execute.h"
+#include "desktop/qt_launcher.h"
 #include "program_fixture.h"
 #include "shell/decoder.h"
 #include "shell/quillon_application.h"
 #include "shell/unit1.h"
-#include "shell/unit1_values.h"
+#include "toolkit/program_values.h"
 
 namespace quillon {
 namespace {
@@ -36,10 +37,10 @@ constexpr QFile::Permissions kExecutable = kReadWrite | QFile::ExeOwner;
 TEST_F(UpdaterAndAuthor, StartsOnlyTheUpdaterBesideTheProgramInItsFolder) {
     Form1->AufUpdateberprfen1Click();
     EXPECT_EQ(fake->startedFiles, std::vector<QString>{AppDir + QStringLiteral("Update.Exe")});
-    EXPECT_EQ(fake->calls.back(), QStringLiteral("ShellExecuteW |%1Update.Exe||%1|5").arg(AppDir));
+    EXPECT_EQ(fake->calls.back(), QStringLiteral("startProgram %1Update.Exe|%1").arg(AppDir));
     EXPECT_TRUE(boxes->shown.empty());
     EXPECT_FALSE(Form1->isVisible());
-    EXPECT_EQ(fake->trayIconCount(), 1);
+    EXPECT_EQ(trayIconCount(), 1);
 
     // The tray menu's entry does the same.
     Form1->show();
@@ -78,7 +79,7 @@ TEST_F(UpdaterAndAuthor, EachStartResultShowsItsMessageAndTheMainWindowParksEver
 
         // Parked, and the program goes on.
         EXPECT_FALSE(Form1->isVisible());
-        EXPECT_EQ(fake->trayIconCount(), 1);
+        EXPECT_EQ(trayIconCount(), 1);
         EXPECT_FALSE(ApplicationTerminated);
         if (c.message.isEmpty()) {
             EXPECT_TRUE(boxes->shown.empty());
@@ -95,7 +96,7 @@ TEST_F(UpdaterAndAuthor, EachStartResultShowsItsMessageAndTheMainWindowParksEver
 }
 
 TEST_F(UpdaterAndAuthor, AResultTheTableDoesNotNameStillGetsAMessage) {
-    fake->shellExecuteResult = 31;
+    fake->startProgramResult = 31;
     Form1->AufUpdateberprfen1Click();
     const auto messages = boxes->texts(Kind::Message);
     ASSERT_EQ(messages.size(), 1u);
@@ -103,17 +104,17 @@ TEST_F(UpdaterAndAuthor, AResultTheTableDoesNotNameStillGetsAMessage) {
     EXPECT_FALSE(Form1->isVisible());
 }
 
-TEST(ShellExecute, ProgramsAreLookedForInTheGivenFolderOnly) {
+TEST(QtLauncher, ProgramsAreLookedForInTheGivenFolderOnly) {
     QTemporaryDir folder;
     const QString dir = folder.path();
+    QtLauncher launcher;
     // "sh" is on the search path, but not in the folder.
-    EXPECT_EQ(shellExecute(QString(), QStringLiteral("sh"), QString(), dir), 2);
-    EXPECT_EQ(shellExecute(QString(), QStringLiteral("sh"), QString(), dir + QStringLiteral("/weg")), 3);
-    EXPECT_EQ(shellExecute(QString(), dir + QStringLiteral("/weg/Update.Exe"), QString(), dir), 3);
-    EXPECT_EQ(shellExecute(QString(), QStringLiteral("/bin/sh"), QString(), dir + QStringLiteral("/weg")), 3);
-    // Addresses other than web pages are opened by nothing; unknown verbs neither.
-    EXPECT_EQ(shellExecute(QStringLiteral("open"), QStringLiteral("file:///bin/sh"), QString(), dir), 31);
-    EXPECT_EQ(shellExecute(QStringLiteral("print"), QStringLiteral("/bin/sh"), QString(), dir), 31);
+    EXPECT_EQ(launcher.startProgram(QStringLiteral("sh"), dir), 2);
+    EXPECT_EQ(launcher.startProgram(QStringLiteral("sh"), dir + QStringLiteral("/weg")), 3);
+    EXPECT_EQ(launcher.startProgram(dir + QStringLiteral("/weg/Update.Exe"), dir), 3);
+    EXPECT_EQ(launcher.startProgram(QStringLiteral("/bin/sh"), dir + QStringLiteral("/weg")), 3);
+    // Addresses other than web pages are opened by nothing.
+    EXPECT_FALSE(launcher.openWebPage(QUrl(QStringLiteral("file:///bin/sh"))));
 }
 
 TEST_F(UpdaterAndAuthor, AuthorBoxShowsTheSevenDecodedLines) {

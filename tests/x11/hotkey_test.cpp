@@ -30,8 +30,8 @@ TEST_F(HotKeys, GrabbedCombinationReachesTheHandlerWithItsIdAndNotTheFocusedProg
     const QString out = path(QStringLiteral("xterm.out"));
     session().startXterm(QStringLiteral("Ziel"), out);
     HotKeyWindow window;
-    ASSERT_TRUE(desktop().RegisterHotKey(&window, 0xC001, MOD_CONTROL, 0x4B));
-    ASSERT_TRUE(desktop().RegisterHotKey(&window, 0xC002, MOD_CONTROL, 0x4A));
+    ASSERT_TRUE(desktop().hotkeys().registerHotKey(&window, 0xC001, Modifier::Control, 0x4B));
+    ASSERT_TRUE(desktop().hotkeys().registerHotKey(&window, 0xC002, Modifier::Control, 0x4A));
 
     session().xdotool({QStringLiteral("key"), QStringLiteral("ctrl+k")});
     ASSERT_TRUE(waitUntil([&] { return window.received.size() == 1; }));
@@ -53,15 +53,15 @@ TEST_F(HotKeys, CombinationHeldByAnotherClientFailsAndLeavesNothingGrabbed) {
     // The other program holds only the NumLock variant: our grab gets part way, then fails.
     ASSERT_TRUE(session().grabKey(l, kNumLock));
     HotKeyWindow window;
-    EXPECT_FALSE(desktop().RegisterHotKey(&window, 1, MOD_CONTROL, 0x4C));
+    EXPECT_FALSE(desktop().hotkeys().registerHotKey(&window, 1, Modifier::Control, 0x4C));
     for (std::uint16_t state : {std::uint16_t(0), kLock, std::uint16_t(kLock | kNumLock)}) {
         EXPECT_TRUE(session().grabKey(l, state)) << state;
         session().ungrabKey(l, state);
     }
     session().ungrabKey(l, kNumLock);
     // Free again, the combination can be registered, once.
-    EXPECT_TRUE(desktop().RegisterHotKey(&window, 1, MOD_CONTROL, 0x4C));
-    EXPECT_FALSE(desktop().RegisterHotKey(&window, 2, MOD_CONTROL, 0x4C));
+    EXPECT_TRUE(desktop().hotkeys().registerHotKey(&window, 1, Modifier::Control, 0x4C));
+    EXPECT_FALSE(desktop().hotkeys().registerHotKey(&window, 2, Modifier::Control, 0x4C));
     EXPECT_FALSE(session().grabKey(l, 0));
 }
 
@@ -69,7 +69,7 @@ TEST_F(HotKeys, AfterALayoutChangeTheHotkeyIsGrabbedOnItsNewKey) {
     const QString out = path(QStringLiteral("xterm.out"));
     session().startXterm(QStringLiteral("Ziel"), out);
     HotKeyWindow window;
-    ASSERT_TRUE(desktop().RegisterHotKey(&window, 7, MOD_CONTROL, 0x5A));  // Ctrl+Z
+    ASSERT_TRUE(desktop().hotkeys().registerHotKey(&window, 7, Modifier::Control, 0x5A));  // Ctrl+Z
     const std::uint8_t usZ = session().keycodeOf(XKB_KEY_z);
 
     session().setLayout(QStringLiteral("de"));  // Z and Y swap places
@@ -99,7 +99,7 @@ TEST_F(HotKeys, AHeldHotkeyIsOnePress) {
     const auto keymap = x11::Keymap::load(connection, xkb_x11_get_core_keyboard_device_id(connection), {});
     x11::HotKeyGrabs grabs(connection, root);
     HotKeyWindow window;
-    ASSERT_TRUE(grabs.add(&window, 5, MOD_CONTROL, 0x4B, *keymap));
+    ASSERT_TRUE(grabs.add(&window, 5, Modifier::Control, 0x4B, *keymap));
 
     const auto event = [&](std::uint8_t type, std::uint32_t time, std::uint16_t state) {
         xcb_key_press_event_t e{};

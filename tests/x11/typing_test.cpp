@@ -1,5 +1,4 @@
 #include "data/code_page.h"
-#include "hotkey/type_text.h"
 #include "x11_fixture.h"
 
 namespace quillon::testing {
@@ -30,9 +29,8 @@ protected:
     // Activates the xterm as the picker does and types the text into it; the bytes that arrived.
     QByteArray typeInto(std::uint32_t xterm, const QString& file, const QString& text, const QByteArray& expected) {
         const qsizetype before = fileContent(file).size();
-        desktop().SetForegroundWindow(xterm);
-        desktop().SetActiveWindow(xterm);
-        TypeText(text);
+        desktop().windows().bringToFront(xterm);
+        desktop().keyboard().typeText(text);
         waitUntil([&] { return fileContent(file).size() >= before + expected.size(); }, std::chrono::seconds(20));
         return fileContent(file).mid(before);
     }
@@ -52,10 +50,11 @@ TEST_F(Typing, LayoutLookupGivesKeyAndShiftStateAsWindowsDoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.layout) + " " + QString(QChar(c.c)).toStdString());
         session().setLayout(QString::fromLatin1(c.layout));
-        // Looked up as TypeText does, in a typing session.
-        desktop().beginTyping(QString(QChar(c.c)));
-        EXPECT_EQ(desktop().VkKeyScanW(c.c), c.expected);
-        desktop().endTyping();
+        // Looked up as the typing helper does, in a typing session.
+        x11().beginTyping(QString(QChar(c.c)));
+        const std::optional<KeyStroke> stroke = x11().keyFor(c.c);
+        EXPECT_EQ(stroke ? qint16(stroke->shift << 8 | stroke->key) : qint16(-1), c.expected);
+        x11().endTyping();
     }
 }
 

@@ -19,10 +19,10 @@ TEST_F(Windows, ActiveWindowAndTitleOfARealXterm) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected.toStdString());
         const auto xterm = session().startXterm(c.title, path(QStringLiteral("out")));
-        EXPECT_EQ(desktop().GetForegroundWindow(), xterm);
-        EXPECT_EQ(desktop().GetWindowTextW(xterm), c.expected);
+        EXPECT_EQ(desktop().windows().windowInFront(), xterm);
+        EXPECT_EQ(desktop().windows().titleOf(xterm), c.expected);
     }
-    EXPECT_EQ(desktop().GetWindowTextW(0), QString());
+    EXPECT_EQ(desktop().windows().titleOf(0), QString());
 }
 
 TEST_F(Windows, ActivationBringsTheWindowBackAndGivesItTheKeys) {
@@ -32,20 +32,18 @@ TEST_F(Windows, ActivationBringsTheWindowBackAndGivesItTheKeys) {
     QWidget ours;
     ours.setWindowTitle(QStringLiteral("Quillon"));
     ours.show();
-    ASSERT_TRUE(waitUntil([&] { return desktop().GetForegroundWindow() == desktop().handleOf(&ours); }));
-    EXPECT_NE(desktop().GetForegroundWindow(), second);
+    ASSERT_TRUE(waitUntil([&] { return desktop().windows().windowInFront() == desktop().windows().handleOf(&ours); }));
+    EXPECT_NE(desktop().windows().windowInFront(), second);
 
-    desktop().SetForegroundWindow(first);
-    desktop().SetActiveWindow(first);
+    desktop().windows().bringToFront(first);
     // Settled when the calls return: the very next key lands in the window.
-    EXPECT_EQ(desktop().GetForegroundWindow(), first);
+    EXPECT_EQ(desktop().windows().windowInFront(), first);
     session().xdotool({QStringLiteral("key"), QStringLiteral("q")});
     EXPECT_TRUE(waitUntil([&] { return fileContent(firstOut) == "q"; }));
 
     // A window that is gone is left alone.
-    desktop().SetForegroundWindow(0x7FFFFFF);
-    desktop().SetActiveWindow(0x7FFFFFF);
-    EXPECT_EQ(desktop().GetForegroundWindow(), first);
+    desktop().windows().bringToFront(0x7FFFFFF);
+    EXPECT_EQ(desktop().windows().windowInFront(), first);
 }
 
 }  // namespace

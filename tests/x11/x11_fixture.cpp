@@ -1,6 +1,5 @@
 #include "x11_fixture.h"
 
-#include "hotkey/x11/x11_desktop.h"
 
 namespace quillon::testing {
 
@@ -18,7 +17,9 @@ void registerSession(XSession* s) {
 
 X11Test::X11Test() {
     session().setLayout(QStringLiteral("us"));
-    installDesktop(std::make_unique<X11Desktop>());
+    auto owned = std::make_unique<X11Desktop>();
+    x11_ = owned.get();
+    installDesktop(std::move(owned));
 }
 
 X11Test::~X11Test() {

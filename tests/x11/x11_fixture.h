@@ -6,8 +6,9 @@
 #include <QWidget>
 #include <vector>
 
-#include "hotkey/desktop_services.h"
-#include "session/x_session.h"
+#include "desktop/desktop.h"
+#include "hotkey/x11/x11_desktop.h"
+#include "support/x_session.h"
 
 namespace quillon::testing {
 
@@ -28,9 +29,15 @@ protected:
     X11Test();
     ~X11Test() override;
 
+    // The desktop layer under test, installed as the program's desktop.
+    X11Desktop& x11() { return *x11_; }
+
     QString path(const QString& name) const { return folder.path() + QLatin1Char('/') + name; }
 
     QTemporaryDir folder;
+
+private:
+    X11Desktop* x11_ = nullptr;
 };
 
 }  // namespace quillon::testing

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "hotkey/desktop_services.h"
+#include "desktop/hotkeys.h"
 #include "hotkey/x11/keymap.h"
 
 // X11 headers last: their macros (None, Bool, Status) clash with Qt's.
@@ -37,11 +37,11 @@ HotKeyGrabs::~HotKeyGrabs() {
 
 std::uint16_t HotKeyGrabs::maskFor(quint32 modifiers, const Keymap& keymap) const {
     std::uint16_t mask = 0;
-    if (modifiers & MOD_CONTROL)
+    if (modifiers & Modifier::Control)
         mask |= XCB_MOD_MASK_CONTROL;
-    if (modifiers & MOD_SHIFT)
+    if (modifiers & Modifier::Shift)
         mask |= XCB_MOD_MASK_SHIFT;
-    if (modifiers & MOD_ALT)
+    if (modifiers & Modifier::Alt)
         mask |= keymap.altMask();
     return mask;
 }

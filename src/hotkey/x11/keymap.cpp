@@ -2,19 +2,16 @@
 
 #include <cstdlib>
 
-#include "hotkey/x11/virtual_keys.h"
+#include "hotkey/x11/virtual_key_places.h"
 
 // X11 headers last: their macros (None, Bool, Status) clash with Qt's.
-#include <xcb/xcb.h>
+#include "hotkey/x11/xcb.h"
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
 namespace quillon::x11 {
 
 namespace {
-
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 struct KeymapDeleter {
     void operator()(xkb_keymap* k) const { xkb_keymap_unref(k); }
@@ -118,7 +115,7 @@ std::unique_ptr<Keymap> Keymap::load(xcb_connection_t* connection, std::int32_t 
         }
     }
 
-    for (const VirtualKey& v : virtualKeys()) {
+    for (const VirtualKeyPlace& v : virtualKeyPlaces()) {
         std::uint8_t byKeysym = v.keysym ? symbols.keycode(v.keysym) : 0;
         std::uint8_t byPosition = 0;
         if (v.position) {

@@ -12,7 +12,7 @@ struct xcb_connection_t;
 
 namespace quillon::x11 {
 
-// Where a character is typed: the key code and VkKeyScanW's shift bits (1 Shift, 6 the level-3
+// Where a character is typed: the key code and the layout lookup's shift bits (1 Shift, 6 the level-3
 // shift key, as Windows reports the right-hand Alt key's characters, 7 both).
 struct KeyPlace {
     std::uint8_t keycode;

@@ -7,15 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include "hotkey/desktop_services.h"
+#include "desktop/key_code_typing.h"
 #include "hotkey/x11/keymap.h"
 
 // X11 headers last: their macros (None, Bool, Status) clash with Qt's.
-#include <xcb/xcb.h>
-// xcb/xkb.h names a member "explicit", a C++ keyword.
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
+#include "hotkey/x11/xcb.h"
 #include <xcb/xtest.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -130,26 +126,26 @@ void Typist::end() {
 }
 
 void Typist::key(const Keymap& keymap, std::uint8_t vk, bool up) {
-    if (vk == VK_CONTROL && !up && !pendingControl_) {
-        pendingControl_ = keymap.keycodeOf(VK_CONTROL);
+    if (vk == VirtualKey::Control && !up && !pendingControl_) {
+        pendingControl_ = keymap.keycodeOf(VirtualKey::Control);
         if (pendingControl_)
             return;
     }
-    if (vk == VK_MENU && !up && pendingControl_ && keymap.level3Keycode()) {
+    if (vk == VirtualKey::Alt && !up && pendingControl_ && keymap.level3Keycode()) {
         pendingControl_ = 0;
         level3Held_ = keymap.level3Keycode();
         send(level3Held_, false);
         flushIfIdle();
         return;
     }
-    if (vk == VK_MENU && up && level3Held_) {
+    if (vk == VirtualKey::Alt && up && level3Held_) {
         send(level3Held_, true);
         level3Held_ = 0;
         controlUpSwallowed_ = true;
         flushIfIdle();
         return;
     }
-    if (vk == VK_CONTROL && up && controlUpSwallowed_) {
+    if (vk == VirtualKey::Control && up && controlUpSwallowed_) {
         controlUpSwallowed_ = false;
         return;
     }
@@ -164,7 +160,7 @@ void Typist::key(const Keymap& keymap, std::uint8_t vk, bool up) {
 
 void Typist::character(const Keymap& keymap, char32_t c) {
     if (const auto place = keymap.find(c)) {
-        const std::uint8_t shift = (place->shiftBits & 1) ? keymap.keycodeOf(VK_SHIFT) : 0;
+        const std::uint8_t shift = (place->shiftBits & 1) ? keymap.keycodeOf(VirtualKey::Shift) : 0;
         const std::uint8_t level3 = (place->shiftBits & 6) == 6 ? keymap.level3Keycode() : 0;
         if (shift)
             send(shift, false);

@@ -25,7 +25,7 @@ public:
     // the characters of text that no key produces on spare key codes, in one go.
     void begin(const Keymap& keymap, const QString& text);
     // One key event for a virtual key. Ctrl and Alt pressed together act as the level-3 shift
-    // key (AltGr), as they do on Windows: that is how VkKeyScanW's shift state 6 is typed.
+    // key (AltGr), as they do on Windows: that is how the lookup's shift state 6 is typed.
     void key(const Keymap& keymap, std::uint8_t vk, bool up);
     // A character without a virtual key: on its own key if it has one, else on a spare key code
     // that carries its keysym for a while.

@@ -1,5 +1,7 @@
 #include "hotkey/x11/window_control.h"
 
+#include "hotkey/x11/x11_log.h"
+
 #include <QDeadlineTimer>
 #include <QThread>
 #include <cstdlib>
@@ -10,14 +12,12 @@
 // X11 headers last: their macros (None, Bool, Status) clash with Qt's.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <xcb/xcb.h>
+
+#include "hotkey/x11/xcb.h"
 
 namespace quillon::x11 {
 
 namespace {
-
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 constexpr int kSettleTimeoutMs = 500;
 constexpr int kPollMs = 10;
@@ -207,6 +207,9 @@ void WindowControl::focusAndSettle(std::uint32_t window) {
         }
         QThread::msleep(kPollMs);
     }
+    qCWarning(lcX11, "window 0x%x did not keep the input focus within the wait: keys sent next may reach "
+                     "another window",
+              window);
 }
 
 }  // namespace quillon::x11

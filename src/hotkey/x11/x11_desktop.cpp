@@ -1,26 +1,20 @@
 #include "hotkey/x11/x11_desktop.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 
-#include "hotkey/atom_table.h"
-#include "hotkey/qt_tray_icon.h"
-#include "hotkey/shell_execute.h"
+#include "desktop/atom_table.h"
 #include "hotkey/x11/hotkey_grabs.h"
 #include "hotkey/x11/keymap.h"
 #include "hotkey/x11/typist.h"
 #include "hotkey/x11/window_control.h"
+#include "hotkey/x11/x11_log.h"
 
 // X11 headers last: their macros (None, Bool, Status) clash with Qt's.
-#include <xcb/xcb.h>
-// xcb/xkb.h names a member "explicit", a C++ keyword.
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
+#include "hotkey/x11/xcb.h"
 #include <xkbcommon/xkbcommon-x11.h>
 
 namespace quillon {
@@ -63,9 +57,15 @@ struct X11Desktop::Impl : QAbstractNativeEventFilter {
         std::uint16_t major = 0;
         std::uint16_t minor = 0;
         std::uint8_t errorBase = 0;
-        xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                                    XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, &major, &minor, &xkbEventBase, &errorBase);
+        if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                         XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, &major, &minor, &xkbEventBase,
+                                         &errorBase))
+            qCWarning(lcX11, "the X server offers no XKB %d.%d (it has %u.%u): keyboard layout changes go unnoticed "
+                             "and typing may use a stale keymap",
+                      XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION, major, minor);
         deviceId = xkb_x11_get_core_keyboard_device_id(connection);
+        if (deviceId == -1)
+            qCWarning(lcX11, "the X server names no core keyboard: no key can be typed or grabbed");
         watchKeyboard();
 
         keymap = Keymap::load(connection, deviceId, {});
@@ -156,51 +156,55 @@ X11Desktop::X11Desktop() : impl_(std::make_unique<Impl>()) {}
 
 X11Desktop::~X11Desktop() = default;
 
-bool X11Desktop::RegisterHotKey(QWidget* window, quint16 id, quint32 modifiers, quint32 virtualKey) {
-    return impl_->grabs->add(window, id, modifiers, virtualKey, impl_->currentKeymap());
-}
-
-quint16 X11Desktop::GlobalAddAtomW(const QString& name) {
+quint16 X11Desktop::hotKeyId(const QString& name) {
     return impl_->atoms.add(name);
 }
 
-WindowHandle X11Desktop::GetForegroundWindow() {
+bool X11Desktop::registerHotKey(QWidget* window, quint16 id, quint32 modifiers, quint32 virtualKey) {
+    return impl_->grabs->add(window, id, modifiers, virtualKey, impl_->currentKeymap());
+}
+
+std::optional<WindowHandle> X11Desktop::windowInFront() {
     return impl_->windows->activeWindow();
 }
 
-bool X11Desktop::IsWindow(WindowHandle window) {
-    return impl_->windows->exists(static_cast<std::uint32_t>(window));
-}
-
-void X11Desktop::SetForegroundWindow(WindowHandle window) {
-    impl_->windows->requestActivation(static_cast<std::uint32_t>(window));
-}
-
-void X11Desktop::SetActiveWindow(WindowHandle window) {
-    impl_->windows->focusAndSettle(static_cast<std::uint32_t>(window));
-}
-
-QString X11Desktop::GetWindowTextW(WindowHandle window) {
+std::optional<QString> X11Desktop::titleOf(WindowHandle window) {
     return impl_->windows->title(static_cast<std::uint32_t>(window));
 }
 
-bool X11Desktop::IsIconic(QWidget* applicationWindow) {
-    return applicationWindow && applicationWindow->isMinimized();
+// As a pager would: the window manager is asked to activate the window, then it gets the input
+// focus, and the call returns once it has settled there.
+bool X11Desktop::bringToFront(WindowHandle window) {
+    impl_->windows->requestActivation(static_cast<std::uint32_t>(window));
+    impl_->windows->focusAndSettle(static_cast<std::uint32_t>(window));
+    return true;
 }
 
-qint16 X11Desktop::VkKeyScanW(char16_t c) {
+std::optional<bool> X11Desktop::stillExists(WindowHandle window) {
+    return impl_->windows->exists(static_cast<std::uint32_t>(window));
+}
+
+WindowHandle X11Desktop::handleOf(QWidget* window) {
+    return window ? static_cast<WindowHandle>(window->winId()) : 0;
+}
+
+void X11Desktop::typeText(const QString& text) {
+    TypeText(text, *this);
+}
+
+std::optional<KeyStroke> X11Desktop::keyFor(char16_t c) {
     const Keymap& keymap = impl_->currentKeymap();
     const auto place = keymap.find(c);
     if (!place)
-        return -1;
+        return std::nullopt;
     const std::uint8_t vk = keymap.vkOf(place->keycode);
     if (vk == 0)
-        return -1;
-    return static_cast<qint16>(vk | (place->shiftBits << 8));
+        return std::nullopt;
+    return KeyStroke{vk, place->shiftBits};
 }
 
-void X11Desktop::keybd_event(quint8 virtualKey, quint8, quint32 flags, quintptr) {
-    impl_->typist->key(impl_->currentKeymap(), virtualKey, (flags & KEYEVENTF_KEYUP) != 0);
+void X11Desktop::sendKey(quint8 virtualKey, bool up) {
+    impl_->typist->key(impl_->currentKeymap(), virtualKey, up);
 }
 
 void X11Desktop::beginTyping(const QString& text) {
@@ -216,24 +220,6 @@ void X11Desktop::endTyping() {
 
 void X11Desktop::typeCharacterWithoutKey(char32_t c) {
     impl_->typist->character(impl_->currentKeymap(), c);
-}
-
-// X11 has no notification area of its own kind: Qt's tray icon speaks to whichever host runs.
-bool X11Desktop::Shell_NotifyIconW(quint32 message, const NotifyIconData& data) {
-    return notifyQtTrayIcon(message, data);
-}
-
-QPoint X11Desktop::GetCursorPos() {
-    return QCursor::pos();
-}
-
-int X11Desktop::ShellExecuteW(QWidget*, const QString& verb, const QString& file, const QString& parameters,
-                              const QString& directory, int) {
-    return shellExecute(verb, file, parameters, directory);
-}
-
-WindowHandle X11Desktop::handleOf(QWidget* window) {
-    return window ? static_cast<WindowHandle>(window->winId()) : 0;
 }
 
 }  // namespace quillon

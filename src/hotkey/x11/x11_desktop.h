@@ -2,41 +2,47 @@
 
 #include <memory>
 
-#include "hotkey/desktop_services.h"
+#include "desktop/desktop.h"
+#include "desktop/key_code_typing.h"
+#include "desktop/qt_launcher.h"
 
 namespace quillon {
 
 // The desktop on X11, on Qt's own connection to the X server: hotkeys as key grabs on the root
 // window, the active window and titles through EWMH, typing through XTest on the server's
-// current keymap (libxkbcommon).
-class X11Desktop : public DesktopServices {
+// current keymap (libxkbcommon), key by key as the key-code typing helper asks.
+class X11Desktop : public Desktop, public Hotkeys, public TargetWindows, public KeyboardOutput, public KeyCodeKeyboard {
 public:
     // Requires a running QGuiApplication on the "xcb" platform.
     X11Desktop();
     ~X11Desktop() override;
 
-    bool RegisterHotKey(QWidget* window, quint16 id, quint32 modifiers, quint32 virtualKey) override;
-    quint16 GlobalAddAtomW(const QString& name) override;
-    WindowHandle GetForegroundWindow() override;
-    bool IsWindow(WindowHandle window) override;
-    void SetForegroundWindow(WindowHandle window) override;
-    void SetActiveWindow(WindowHandle window) override;
-    QString GetWindowTextW(WindowHandle window) override;
-    bool IsIconic(QWidget* applicationWindow) override;
-    qint16 VkKeyScanW(char16_t c) override;
-    void keybd_event(quint8 virtualKey, quint8 scanCode, quint32 flags, quintptr extraInfo) override;
+    Hotkeys& hotkeys() override { return *this; }
+    TargetWindows& windows() override { return *this; }
+    KeyboardOutput& keyboard() override { return *this; }
+    Launcher& launcher() override { return launcher_; }
+
+    quint16 hotKeyId(const QString& name) override;
+    bool registerHotKey(QWidget* window, quint16 id, quint32 modifiers, quint32 virtualKey) override;
+
+    std::optional<WindowHandle> windowInFront() override;
+    std::optional<QString> titleOf(WindowHandle window) override;
+    bool bringToFront(WindowHandle window) override;
+    std::optional<bool> stillExists(WindowHandle window) override;
+    WindowHandle handleOf(QWidget* window) override;
+
+    void typeText(const QString& text) override;
+
+    std::optional<KeyStroke> keyFor(char16_t c) override;
+    void sendKey(quint8 virtualKey, bool up) override;
     void beginTyping(const QString& text) override;
     void endTyping() override;
     void typeCharacterWithoutKey(char32_t c) override;
-    bool Shell_NotifyIconW(quint32 message, const NotifyIconData& data) override;
-    QPoint GetCursorPos() override;
-    int ShellExecuteW(QWidget* owner, const QString& verb, const QString& file, const QString& parameters,
-                      const QString& directory, int showCommand) override;
-    WindowHandle handleOf(QWidget* window) override;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    QtLauncher launcher_;
 };
 
 }  // namespace quillon

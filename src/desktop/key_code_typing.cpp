@@ -1,0 +1,67 @@
+#include "desktop/key_code_typing.h"
+
+namespace quillon {
+
+namespace {
+
+void typeOnKey(KeyCodeKeyboard& keyboard, KeyStroke stroke) {
+    if (stroke.shift & 1)
+        keyboard.sendKey(VirtualKey::Shift, false);
+    if (stroke.shift & 2)
+        keyboard.sendKey(VirtualKey::Control, false);
+    if (stroke.shift & 4)
+        keyboard.sendKey(VirtualKey::Alt, false);
+    keyboard.sendKey(stroke.key, false);
+    keyboard.sendKey(stroke.key, true);
+    if (stroke.shift & 4)
+        keyboard.sendKey(VirtualKey::Alt, true);
+    if (stroke.shift & 2)
+        keyboard.sendKey(VirtualKey::Control, true);
+    if (stroke.shift & 1)
+        keyboard.sendKey(VirtualKey::Shift, true);
+}
+
+// Ends the typing session however the loop is left.
+class TypingSession {
+public:
+    TypingSession(KeyCodeKeyboard& keyboard, const QString& text) : keyboard_(keyboard) { keyboard_.beginTyping(text); }
+    ~TypingSession() { keyboard_.endTyping(); }
+    TypingSession(const TypingSession&) = delete;
+    TypingSession& operator=(const TypingSession&) = delete;
+
+private:
+    KeyCodeKeyboard& keyboard_;
+};
+
+}  // namespace
+
+void TypeText(const QString& text, KeyCodeKeyboard& keyboard) {
+    if (text.isEmpty())
+        return;
+    TypingSession session(keyboard, text);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (const std::optional<KeyStroke> stroke = keyboard.keyFor(c)) {
+            typeOnKey(keyboard, *stroke);
+            continue;
+        }
+        // No key gives it. Pressing the lookup's "no key" as if it were a key would press key
+        // 255 with Shift, Ctrl and Alt held, which types nothing and may fire a shortcut in the
+        // target: the desktop types the character itself. A surrogate pair is one character; its
+        // second half is still looked up on its own first.
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const char16_t low = text[i + 1].unicode();
+            const std::optional<KeyStroke> lowStroke = keyboard.keyFor(low);
+            ++i;
+            if (lowStroke)
+                typeOnKey(keyboard, *lowStroke);
+            else
+                keyboard.typeCharacterWithoutKey(QChar::surrogateToUcs4(c, low));
+        } else if (!QChar::isSurrogate(c)) {
+            keyboard.typeCharacterWithoutKey(c);
+        }
+        // A lone half of a surrogate pair is no character: nothing to type.
+    }
+}
+
+}  // namespace quillon

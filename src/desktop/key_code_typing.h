@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+namespace quillon {
+
+// Virtual-key codes of the shift keys (the Windows codes, kept on every desktop).
+struct VirtualKey {
+    static constexpr quint8 Shift = 0x10;
+    static constexpr quint8 Control = 0x11;
+    static constexpr quint8 Alt = 0x12;
+};
+
+// Where the keyboard layout puts a character: the virtual key and the shift keys it needs
+// (bit 0 Shift, bit 1 Ctrl, bit 2 Alt; Ctrl and Alt together are the right-hand Alt key's level).
+struct KeyStroke {
+    quint8 key = 0;
+    quint8 shift = 0;
+    bool operator==(const KeyStroke&) const = default;
+};
+
+// What a desktop that types through key codes (X11, Windows) gives the typing helper.
+class KeyCodeKeyboard {
+public:
+    // The key for one UTF-16 code unit in the current layout; nullopt when no key gives it.
+    virtual std::optional<KeyStroke> keyFor(char16_t c) = 0;
+    // One key event, delivered like a real one to the window that has the keyboard focus.
+    virtual void sendKey(quint8 virtualKey, bool up) = 0;
+    // Brackets the key events of one typed text. Between the two the desktop may wait for shift
+    // keys the user still holds and switch CapsLock off; endTyping puts the lock state back.
+    // The text lets the desktop prepare, at once, the characters no key produces.
+    virtual void beginTyping(const QString& text) = 0;
+    virtual void endTyping() = 0;
+    // Types a character that no key of the layout produces (keyFor gave nullopt for it).
+    virtual void typeCharacterWithoutKey(char32_t c) = 0;
+
+protected:
+    ~KeyCodeKeyboard() = default;
+};
+
+// Types text, code unit by code unit, into the window that has the keyboard focus: for each
+// the shift keys its key needs, the key, and the shift keys released again, back to back.
+void TypeText(const QString& text, KeyCodeKeyboard& keyboard);
+
+}  // namespace quillon

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+namespace quillon {
+
+// What the picker and the hotkey handling decided not to do, and why: switch on with
+// QT_LOGGING_RULES="quillon.hotkey=true" (warnings are on by default).
+Q_DECLARE_LOGGING_CATEGORY(lcHotkey)
+
+}  // namespace quillon

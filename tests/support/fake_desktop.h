@@ -1,0 +1,88 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "desktop/atom_table.h"
+#include "desktop/desktop.h"
+#include "desktop/key_code_typing.h"
+
+namespace quillon {
+
+// A desktop for tests: records every call and lets the test play the user and the other
+// programs (window in front, titles, keyboard layout, hotkey presses). It types through the
+// key-code helper, as X11 and Windows do, and records the key events.
+class FakeDesktop : public Desktop, public Hotkeys, public TargetWindows, public KeyboardOutput,
+                    public KeyCodeKeyboard, public Launcher {
+public:
+    struct Registration {
+        QWidget* window;
+        quint16 id;
+        quint32 modifiers;
+        quint32 key;
+        bool succeeded;
+    };
+    struct KeyEvent {
+        quint8 key;
+        bool up;
+        // A character typed through typeCharacterWithoutKey (key 0); 0 for a key event.
+        char32_t character = 0;
+        bool operator==(const KeyEvent&) const = default;
+    };
+
+    // What the program did, in order.
+    std::vector<QString> calls;
+    std::vector<Registration> registrations;
+    std::vector<KeyEvent> keyEvents;
+    std::vector<QString> startedFiles;  // programs started and pages opened
+
+    // The desktop as the test sets it up.
+    WindowHandle foreground = 0;
+    std::map<WindowHandle, QString> titles;
+    std::set<WindowHandle> closedWindows;  // every other non-zero handle exists
+    bool activationRefused = false;        // the window manager ignores bringToFront
+    // The layout: low byte key, high byte shift bits; a missing character is on no key.
+    std::map<char16_t, qint16> layout;
+    std::set<std::pair<quint32, quint32>> heldByOtherPrograms;  // (modifiers, key)
+    int startProgramResult = 42;
+    // Starts programs for real (QtLauncher) instead of answering startProgramResult.
+    bool startProgramsForReal = false;
+
+    // Fills `layout` like a US keyboard for printable ASCII, CR and tab.
+    void useUsLayout();
+    // The user presses a combination: the owner of its registration gets WMHotKey(id).
+    // False when no registration holds it.
+    bool pressHotKey(quint32 modifiers, quint32 key);
+
+    Hotkeys& hotkeys() override { return *this; }
+    TargetWindows& windows() override { return *this; }
+    KeyboardOutput& keyboard() override { return *this; }
+    Launcher& launcher() override { return *this; }
+
+    quint16 hotKeyId(const QString& name) override;
+    bool registerHotKey(QWidget* window, quint16 id, quint32 modifiers, quint32 virtualKey) override;
+
+    std::optional<WindowHandle> windowInFront() override;
+    std::optional<QString> titleOf(WindowHandle window) override;
+    bool bringToFront(WindowHandle window) override;
+    std::optional<bool> stillExists(WindowHandle window) override;
+    WindowHandle handleOf(QWidget* window) override;
+
+    void typeText(const QString& text) override;
+
+    std::optional<KeyStroke> keyFor(char16_t c) override;
+    void sendKey(quint8 virtualKey, bool up) override;
+    void beginTyping(const QString& text) override;
+    void endTyping() override;
+    void typeCharacterWithoutKey(char32_t c) override;
+
+    int startProgram(const QString& program, const QString& folder) override;
+    bool openWebPage(const QUrl& address) override;
+
+private:
+    AtomTable atoms_;
+};
+
+}  // namespace quillon
