@@ -31,20 +31,25 @@ namespace {
 // lookup, as they are on the server then. A press still waiting in the target is therefore looked
 // up with whatever row its code carries at that moment: given another symbol, or its empty row
 // back, before the target got to the press, the code types the wrong character or nothing.
-// X11 tells no client how far another one has got with its events, so the wait is a safe bound:
-// the target handles at least kSlowestTargetEventsPerSecond key events a second once it has them
-// and is at most kTargetLatency late. Each event sent moves the time by which the target has
-// surely handled it; a code is given a new symbol only kTargetLatency after that time for its
-// last press.
+// A fixed pause after sending is no bound: on a busy machine the target falls seconds behind.
+// So a code gets another symbol only once the target is seen idle (TargetWatch). Where it cannot
+// be watched (a program of another machine), the wait is a safe bound instead: the target
+// handles at least kSlowestTargetEventsPerSecond key events a second once it has them and is at
+// most kTargetLatency late; each event sent moves the time by which it has surely handled it.
 constexpr double kSlowestTargetEventsPerSecond = 1000.0;
 constexpr std::chrono::milliseconds kTargetLatency(1000);
+// How long a watched target may stay busy before the codes change all the same, and how often
+// it is looked at meanwhile.
+constexpr std::chrono::seconds kBusyTargetLimit(30);
+constexpr std::chrono::milliseconds kBusyTargetPoll(20);
 // How long typing waits for the user to let go of Shift, Ctrl or Alt.
 constexpr int kHeldKeysTimeoutMs = 1000;
 constexpr int kPollMs = 10;
 
 }  // namespace
 
-Typist::Typist(xcb_connection_t* connection, std::int32_t deviceId) : connection_(connection), deviceId_(deviceId) {
+Typist::Typist(xcb_connection_t* connection, std::int32_t deviceId)
+    : connection_(connection), deviceId_(deviceId), target_(connection) {
     restoreTimer_.setSingleShot(true);
     QObject::connect(&restoreTimer_, &QTimer::timeout, [this] { restoreWhenUnused(); });
 }
@@ -92,6 +97,7 @@ void Typist::begin(const Keymap& keymap, const QString& text) {
 
     // Keys the user still holds would turn the text into shortcuts.
     waitForReleasedShiftKeys(keymap);
+    target_.follow();
 
     // CapsLock off for the typing, so every character comes out as it is (ß would become ẞ).
     std::unique_ptr<xcb_xkb_get_state_reply_t, decltype(&std::free)> state(
@@ -144,7 +150,9 @@ void Typist::end() {
     typing_ = false;
     spareNeeded_.clear();
     xcb_flush(connection_);
-    scheduleRestore();
+    restoreBy_ = Clock::now() + kBusyTargetLimit;
+    // Kept a moment, so a text typed right after finds its symbols in place.
+    scheduleRestore(kTargetLatency);
 }
 
 void Typist::selectGroup(std::uint32_t group) {
@@ -253,8 +261,10 @@ void Typist::character(const Keymap& keymap, char32_t c) {
     send(keycode, true);
     borrowed_[keycode].handledBy = handledBy_;
     flushIfIdle();
-    if (!typing_)
-        scheduleRestore();
+    if (!typing_) {
+        restoreBy_ = Clock::now() + kBusyTargetLimit;
+        scheduleRestore(kTargetLatency);
+    }
 }
 
 std::uint8_t Typist::borrowedFor(std::uint32_t keysym) const {
@@ -294,6 +304,7 @@ void Typist::mapNextBatch(const Keymap& keymap, std::size_t from) {
 
     std::set<std::uint8_t> changed;
     Clock::time_point unused{};
+    bool pressed = false;
     auto next = free.begin();
     for (std::uint32_t keysym : wanted) {
         if (borrowedFor(keysym))
@@ -301,18 +312,18 @@ void Typist::mapNextBatch(const Keymap& keymap, std::size_t from) {
         if (next == free.end())
             break;
         const std::uint8_t keycode = *next++;
-        if (const auto it = borrowed_.find(keycode); it != borrowed_.end())
+        if (const auto it = borrowed_.find(keycode); it != borrowed_.end() && it->second.handledBy != Clock::time_point{}) {
             unused = std::max(unused, it->second.handledBy + kTargetLatency);
+            pressed = true;
+        }
         // Never pressed with its new symbol yet.
         borrowed_[keycode] = {keysym, Clock::time_point{}};
         changed.insert(keycode);
     }
     if (changed.empty())
         return;
-    if (unused > Clock::now()) {
-        xcb_flush(connection_);
-        std::this_thread::sleep_until(unused);
-    }
+    if (pressed)
+        waitForTarget(unused);
     writeRows(changed);
     xcb_flush(connection_);
 }
@@ -337,27 +348,47 @@ void Typist::writeRows(const std::set<std::uint8_t>& keycodes) {
     }
 }
 
-void Typist::scheduleRestore() {
+void Typist::waitForTarget(Clock::time_point unused) {
+    xcb_flush(connection_);
+    if (!target_.known()) {
+        std::this_thread::sleep_until(unused);
+        return;
+    }
+    const Clock::time_point limit = Clock::now() + kBusyTargetLimit;
+    while (!target_.idle() && Clock::now() < limit)
+        std::this_thread::sleep_for(kBusyTargetPoll);
+}
+
+void Typist::scheduleRestore(std::chrono::milliseconds after) {
     if (borrowed_.empty())
         return;
-    Clock::time_point unused{};
-    for (const auto& [keycode, borrowed] : borrowed_)
-        unused = std::max(unused, borrowed.handledBy + kTargetLatency);
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(unused - Clock::now());
-    restoreTimer_.start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, wait.count())));
+    if (!target_.known()) {
+        Clock::time_point unused{};
+        for (const auto& [keycode, borrowed] : borrowed_)
+            unused = std::max(unused, borrowed.handledBy + kTargetLatency);
+        after = std::max(after, std::chrono::ceil<std::chrono::milliseconds>(unused - Clock::now()));
+    }
+    restoreTimer_.start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, after.count())));
 }
 
 void Typist::restoreWhenUnused() {
     // A text typed since may have pressed the codes again.
     if (typing_)
         return;
-    Clock::time_point unused{};
-    for (const auto& [keycode, borrowed] : borrowed_)
-        unused = std::max(unused, borrowed.handledBy + kTargetLatency);
-    if (unused > Clock::now())
-        scheduleRestore();
-    else
-        restoreKeymap();
+    if (target_.known() && !target_.idle() && Clock::now() < restoreBy_) {
+        scheduleRestore(kBusyTargetPoll * 5);
+        return;
+    }
+    if (!target_.known()) {
+        Clock::time_point unused{};
+        for (const auto& [keycode, borrowed] : borrowed_)
+            unused = std::max(unused, borrowed.handledBy + kTargetLatency);
+        if (unused > Clock::now()) {
+            scheduleRestore(std::chrono::milliseconds(0));
+            return;
+        }
+    }
+    restoreKeymap();
 }
 
 void Typist::restoreKeymap() {

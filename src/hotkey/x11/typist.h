@@ -8,6 +8,8 @@
 #include <set>
 #include <vector>
 
+#include "hotkey/x11/target_watch.h"
+
 struct xcb_connection_t;
 
 namespace quillon::x11 {
@@ -60,8 +62,11 @@ private:
     // codes, as many as there are codes, in one keymap change.
     void mapNextBatch(const Keymap& keymap, std::size_t from);
     std::uint8_t borrowedFor(std::uint32_t keysym) const;
+    // Before codes whose presses may still wait in the target get other symbols: waits until
+    // the target has handled them, or, where that cannot be seen, until `unused`.
+    void waitForTarget(Clock::time_point unused);
     // Gives the codes their empty rows back once the target is surely done with them.
-    void scheduleRestore();
+    void scheduleRestore(std::chrono::milliseconds after);
     void restoreWhenUnused();
     // Writes the rows of the given key codes, a request per run of neighbouring codes.
     void writeRows(const std::set<std::uint8_t>& keycodes);
@@ -88,6 +93,8 @@ private:
     int keysymsPerKeycode_ = 2;
     // When the target has surely handled every event sent so far.
     Clock::time_point handledBy_{};
+    TargetWatch target_;
+    Clock::time_point restoreBy_{};  // the latest time for the restore while the target is busy
     QTimer restoreTimer_;
 };
 
