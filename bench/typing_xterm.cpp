@@ -132,8 +132,14 @@ int main(int argc, char** argv) {
             events.emplace_back(*it, true);
     }
 
-    const auto activate = [](std::uint32_t window) {
-        desktop().SetForegroundWindow(window);
+    // The window manager may still be busy with the keymap changes of the run before.
+    const auto activate = [&](std::uint32_t window) {
+        quillon::testing::waitUntil(
+            [&] {
+                desktop().SetForegroundWindow(window);
+                return session.activeWindow() == window;
+            },
+            std::chrono::seconds(30));
         desktop().SetActiveWindow(window);
     };
     const auto bareLoop = [&](std::uint32_t window) {
@@ -163,13 +169,12 @@ int main(int argc, char** argv) {
             TypeText(what);
         };
     };
+    const Result bareLast = measure(session, 4, expected, bareLoop);
+
+    // The same text with other layouts, after the rows on "de".
     session.setLayout(QStringLiteral("ru,de"));
     const Result quillonRuDe = measure(session, 5, expected, typeText(text));
     session.setLayout(QStringLiteral("us"));
-    const Result quillonUs = measure(session, 6, expected, typeText(text));
-    // A fresh layer: the spare key codes get their empty rows back now, the target is done.
-    installDesktop(std::make_unique<X11Desktop>());
-
     QByteArray windows1252;
     for (int b = 0x20; b <= 0xFF; ++b)
         if (b != 0x7F && b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D)
@@ -182,11 +187,10 @@ int main(int argc, char** argv) {
             missing.insert(c);
     const std::size_t spareCodes = usKeymap->spareKeycodes().size();
     const std::size_t batches = spareCodes ? (missing.size() + spareCodes - 1) / spareCodes : 0;
-    const Result quillonBatches = measure(session, 7, allDecoded.toUtf8(), typeText(allDecoded));
-    installDesktop(std::make_unique<X11Desktop>());
+    const Result quillonUs = measure(session, 6, expected, typeText(text));
 
-    session.setLayout(QStringLiteral("de"));
-    const Result bareLast = measure(session, 4, expected, bareLoop);
+    const Result quillonBatches = measure(session, 7, allDecoded.toUtf8(), typeText(allDecoded));
+
     const Result bare{(bareFirst.seconds + bareLast.seconds) / 2, bareFirst.exact && bareLast.exact,
                       std::max(bareFirst.lost, bareLast.lost), std::max(bareFirst.reordered, bareLast.reordered)};
 
