@@ -33,9 +33,10 @@ namespace {
 // back, before the target got to the press, the code types the wrong character or nothing.
 // A fixed pause after sending is no bound: on a busy machine the target falls seconds behind.
 // So a code gets another symbol only once the target is seen idle (TargetWatch). Where it cannot
-// be watched (a program of another machine), the wait is a safe bound instead: the target
-// handles at least kSlowestTargetEventsPerSecond key events a second once it has them and is at
-// most kTargetLatency late; each event sent moves the time by which it has surely handled it.
+// be watched (a program of another machine, or one that names no process), the wait is a safe
+// bound instead: the target handles at least kSlowestTargetEventsPerSecond key events a second
+// once it has them and is at most kTargetLatency late; each event sent moves the time by which
+// it has surely handled it.
 constexpr double kSlowestTargetEventsPerSecond = 1000.0;
 constexpr std::chrono::milliseconds kTargetLatency(1000);
 // How long a watched target may stay busy before the codes change all the same, and how often
