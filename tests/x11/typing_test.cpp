@@ -137,8 +137,16 @@ TEST_F(Typing, MoreMissingCharactersThanSpareCodesArriveExactlyAndInOrder) {
     const auto xterm = session().startXterm(QStringLiteral("Ziel"), out);
     const QByteArray keymapBefore = session().keymapDump();
     const QByteArray expected = text.toUtf8();
-    EXPECT_EQ(firstDifference(typeInto(xterm, out, text, expected), expected), "same");
-    EXPECT_TRUE(waitUntil([&] { return session().keymapDump() == keymapBefore; }, std::chrono::seconds(10)));
+    // Once with the xterm's process watched, once with the window naming no process (as a
+    // program of another machine), which leaves only the time bound.
+    for (bool watched : {true, false}) {
+        SCOPED_TRACE(watched ? "process watched" : "time bound");
+        if (!watched)
+            session().run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(xterm),
+                                                    QStringLiteral("-remove"), QStringLiteral("_NET_WM_PID")});
+        EXPECT_EQ(firstDifference(typeInto(xterm, out, text, expected), expected), "same");
+        EXPECT_TRUE(waitUntil([&] { return session().keymapDump() == keymapBefore; }, std::chrono::seconds(10)));
+    }
 }
 
 TEST_F(Typing, ShiftStillHeldByTheUserIsWaitedForThenLetGoSoNoCharacterTurnsIntoAShortcut) {
