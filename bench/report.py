@@ -110,6 +110,21 @@ def typing():
         "exact, <= 1.25 x bare loop", exact and quillon <= 1.25 * bare)
     row("  the same by xdotool type --delay 0", f"{xdotool:.2f} s, lost {xdotool_lost}, reordered {xdotool_reordered}",
         "(for comparison)", None)
+    for layout, name in (("ru,de", "ru,de with ru active"), ("us", "us")):
+        m = re.search(r"Quillon TypeText on " + re.escape(layout) +
+                      r"\s+([0-9.]+) s\s+([0-9.]+) x de\s+(exact|NOT EXACT)\s+lost (\d+)\s+reordered (\d+)", output)
+        if not m:
+            raise RuntimeError(f"typing_xterm printed no line for {layout}:\n" + output[-2000:])
+        seconds, ratio, exact = float(m.group(1)), float(m.group(2)), m.group(3) == "exact"
+        row(f"  the same on {name}", f"{seconds:.2f} s = {ratio:.2f} x de, lost {m.group(4)}, reordered {m.group(5)}",
+            "exact, <= 1.5 x de", exact and ratio <= 1.5)
+    m = re.search(r"Windows-1252 on us\s+([0-9.]+) s\s+(\d+) characters on no key, (\d+) spare key codes, (\d+) "
+                  r"batches\s+(exact|NOT EXACT)\s+lost (\d+)", output)
+    if not m:
+        raise RuntimeError("typing_xterm printed no line for Windows-1252:\n" + output[-2000:])
+    row(f"Every printable Windows-1252 character on us ({m.group(2)} on no key: {m.group(4)} batches of "
+        f"{m.group(3)} spare key codes, the safe wait between)", f"{float(m.group(1)):.2f} s, lost {m.group(6)}",
+        "exact", m.group(5) == "exact")
 
 
 def load():

@@ -2,6 +2,10 @@
 // a bare XTest loop that sends exactly the key events of the text and nothing else (the limit),
 // `xdotool type --delay 0`, and Quillon's TypeText. Prints each time until the last byte arrived
 // and whether the bytes arrived exactly. Goal: exact, and Quillon at most 1.25 x the bare loop.
+// Then Quillon types the same text with Cyrillic active next to German ("ru,de", the letters
+// come from the other group) and on "us" (umlauts and the like on spare key codes): goal exact
+// and each at most 1.5 x its time on "de". Last, every printable Windows-1252 character on "us",
+// more than there are spare key codes: what the waits between the batches cost.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,8 +15,10 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
+#include "data/code_page.h"
 #include "hotkey/x11/keymap.h"
 #include "hotkey/x11/x11_desktop.h"
 #include "support/x_session.h"
@@ -125,8 +131,14 @@ int main(int argc, char** argv) {
             events.emplace_back(*it, true);
     }
 
-    const auto activate = [](std::uint32_t window) {
-        desktop().windows().bringToFront(window);
+    // The window manager may still be busy with the keymap changes of the run before.
+    const auto activate = [&](std::uint32_t window) {
+        quillon::testing::waitUntil(
+            [&] {
+                desktop().windows().bringToFront(window);
+                return session.activeWindow() == window;
+            },
+            std::chrono::seconds(30));
     };
     const auto bareLoop = [&](std::uint32_t window) {
         activate(window);
@@ -149,7 +161,34 @@ int main(int argc, char** argv) {
         desktop().keyboard().typeText(text);
     });
 
+    const auto typeText = [&](const QString& what) {
+        return [&, what](std::uint32_t window) {
+            activate(window);
+            desktop().keyboard().typeText(what);
+        };
+    };
     const Result bareLast = measure(session, 4, expected, bareLoop);
+
+    // The same text with other layouts, after the rows on "de".
+    session.setLayout(QStringLiteral("ru,de"));
+    const Result quillonRuDe = measure(session, 5, expected, typeText(text));
+    session.setLayout(QStringLiteral("us"));
+    QByteArray windows1252;
+    for (int b = 0x20; b <= 0xFF; ++b)
+        if (b != 0x7F && b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D)
+            windows1252 += static_cast<char>(b);
+    const QString allDecoded = CodePage("WINDOWS-1252").toUnicode(windows1252) + QLatin1Char('\r');
+    const auto usKeymap = x11::Keymap::load(connection, xkb_x11_get_core_keyboard_device_id(connection), {});
+    std::set<char32_t> missing;
+    for (const char32_t c : allDecoded.toUcs4())
+        if (!usKeymap->find(c))
+            missing.insert(c);
+    const std::size_t spareCodes = usKeymap->spareKeycodes().size();
+    const std::size_t batches = spareCodes ? (missing.size() + spareCodes - 1) / spareCodes : 0;
+    const Result quillonUs = measure(session, 6, expected, typeText(text));
+
+    const Result quillonBatches = measure(session, 7, allDecoded.toUtf8(), typeText(allDecoded));
+
     const Result bare{(bareFirst.seconds + bareLast.seconds) / 2, bareFirst.exact && bareLast.exact,
                       std::max(bareFirst.lost, bareLast.lost), std::max(bareFirst.reordered, bareLast.reordered)};
 
@@ -165,8 +204,23 @@ int main(int argc, char** argv) {
     row("bare XTest loop (limit)", bare);
     row("xdotool type --delay 0", xdotool);
     row("Quillon TypeText", quillon);
-    const bool met = quillon.exact && quillon.seconds <= 1.25 * bare.seconds;
-    std::printf("goal (exact, at most 1.25 x bare): %s\n", met ? "met" : "NOT met");
+    const auto layoutRow = [&](const char* name, const Result& r) {
+        std::printf("  %-28s %8.3f s  %5.2f x de    %s  lost %lld  reordered %lld\n", name, r.seconds,
+                    r.seconds / quillon.seconds, r.exact ? "exact" : "NOT EXACT", static_cast<long long>(r.lost),
+                    static_cast<long long>(r.reordered));
+    };
+    layoutRow("Quillon TypeText on ru,de", quillonRuDe);
+    layoutRow("Quillon TypeText on us", quillonUs);
+    std::printf("  %-28s %8.3f s  %zu characters on no key, %zu spare key codes, %zu batches  %s  lost %lld  "
+                "reordered %lld\n",
+                "Windows-1252 on us", quillonBatches.seconds, missing.size(), spareCodes, batches,
+                quillonBatches.exact ? "exact" : "NOT EXACT", static_cast<long long>(quillonBatches.lost),
+                static_cast<long long>(quillonBatches.reordered));
+    const bool layoutsMet = quillonRuDe.exact && quillonRuDe.seconds <= 1.5 * quillon.seconds && quillonUs.exact &&
+                            quillonUs.seconds <= 1.5 * quillon.seconds && quillonBatches.exact;
+    const bool met = quillon.exact && quillon.seconds <= 1.25 * bare.seconds && layoutsMet;
+    std::printf("goal (exact, at most 1.25 x bare; other layouts exact, at most 1.5 x de): %s\n",
+                met ? "met" : "NOT met");
     installDesktop(nullptr);
     return met ? 0 : 1;
 }

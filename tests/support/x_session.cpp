@@ -171,6 +171,18 @@ bool XSession::capsLockOn() {
     return state && (state->lockedMods & XCB_MOD_MASK_LOCK);
 }
 
+int XSession::lockedGroup() {
+    Reply<xcb_xkb_get_state_reply_t> state(
+        xcb_xkb_get_state_reply(connection_, xcb_xkb_get_state(connection_, XCB_XKB_ID_USE_CORE_KBD), nullptr),
+        &std::free);
+    return state ? state->lockedGroup : -1;
+}
+
+void XSession::lockGroup(int group) {
+    xcb_xkb_latch_lock_state(connection_, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, static_cast<std::uint8_t>(group), 0, 0, 0);
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+}
+
 std::uint32_t XSession::activeWindow() {
     return windowProperty(connection_, rootOf(connection_), "_NET_ACTIVE_WINDOW");
 }

@@ -35,6 +35,11 @@ public:
     QByteArray keymapDump();
     // Whether CapsLock is locked now.
     bool capsLockOn();
+    // The locked layout group (0 the first of the layout list), and locking one as a user's
+    // group switch does.
+    int lockedGroup();
+    void lockGroup(int group);
+
     std::uint32_t activeWindow();
 
     // A connection of its own, playing another program.

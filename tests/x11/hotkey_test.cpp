@@ -2,6 +2,7 @@
 
 #include "hotkey/x11/hotkey_grabs.h"
 #include "hotkey/x11/keymap.h"
+#include "hotkey/x11/x11_desktop.h"
 #include "x11_fixture.h"
 
 #include <QGuiApplication>
@@ -89,6 +90,31 @@ TEST_F(HotKeys, AfterALayoutChangeTheHotkeyIsGrabbedOnItsNewKey) {
     // The old key is Y now and belongs to the terminal again (Ctrl+Y is 0x19).
     session().xdotool({QStringLiteral("key"), QStringLiteral("ctrl+y")});
     EXPECT_EQ(xtermBytesAfterSentinel(out), QByteArray("\x19x"));
+}
+
+// Windows keeps a letter key's virtual-key code whatever the layout: on a layout without Latin
+// letters, Ctrl+K is the key in the K position.
+TEST_F(HotKeys, OnALayoutWithoutLatinLettersTheHotkeyIsTheKeyInItsPosition) {
+    const struct {
+        const char* layout;
+        const char* keyInKPosition;
+    } cases[] = {{"ru", "Cyrillic_el"}, {"gr", "Greek_kappa"}};
+    const QString out = path(QStringLiteral("xterm.out"));
+    session().startXterm(QStringLiteral("Ziel"), out);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        session().setLayout(QString::fromLatin1(c.layout));
+        HotKeyWindow window;
+        ASSERT_TRUE(desktop().RegisterHotKey(&window, 3, MOD_CONTROL, 0x4B));
+        session().xdotool({QStringLiteral("key"), QStringLiteral("ctrl+") + QString::fromLatin1(c.keyInKPosition)});
+        ASSERT_TRUE(waitUntil([&] { return !window.received.empty(); }));
+        EXPECT_EQ(window.received, std::vector<quint16>{3});
+        // A fresh desktop layer for the next layout, so the combination is free again.
+        installDesktop(std::make_unique<X11Desktop>());
+    }
+    // The key press never reached the terminal (Ctrl+K would have been 0x0B there).
+    session().setLayout(QStringLiteral("us"));
+    EXPECT_EQ(xtermBytesAfterSentinel(out), QByteArray("x"));
 }
 
 // Auto-repeat as the server reports it: more presses while the key is held (detectable

@@ -1,5 +1,11 @@
 #include "data/code_page.h"
+#include "hotkey/x11/keymap.h"
 #include "x11_fixture.h"
+
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+#include <xkbcommon/xkbcommon-x11.h>
 
 namespace quillon::testing {
 namespace {
@@ -58,29 +64,88 @@ TEST_F(Typing, LayoutLookupGivesKeyAndShiftStateAsWindowsDoes) {
     }
 }
 
-TEST_F(Typing, EveryPrintableWindows1252CharacterArrivesExactlyOnUsAndDeWithCapsLockOnAndOff) {
+// Latin, Cyrillic next to German in either order, and Greek alone (no Latin letter in any
+// group): what the active group lacks comes from another group or from spare key codes.
+TEST_F(Typing, EveryPrintableWindows1252CharacterArrivesExactlyOnEveryLayoutAndTheUsersStateStays) {
+    struct Case {
+        const char* layout;
+        int group;  // the user's active group
+        std::vector<bool> capsLock;
+    };
+    const Case cases[] = {
+        {"us", 0, {false, true}}, {"de", 0, {false, true}}, {"ru,de", 0, {false, true}},
+        {"de,ru", 1, {false}},    {"gr", 0, {false}},
+    };
     const QString text = printableWindows1252();
     const QByteArray expected = text.toUtf8();
     const QString out = path(QStringLiteral("out"));
     const auto xterm = session().startXterm(QStringLiteral("Ziel"), out);
 
-    for (const char* layout : {"us", "de"}) {
-        session().setLayout(QString::fromLatin1(layout));
+    for (const Case& c : cases) {
+        session().setLayout(QString::fromLatin1(c.layout));
+        session().lockGroup(c.group);
+        ASSERT_EQ(session().lockedGroup(), c.group);
         const QByteArray keymapBefore = session().keymapDump();
-        for (bool capsLock : {false, true}) {
-            SCOPED_TRACE(std::string(layout) + (capsLock ? " CapsLock on" : " CapsLock off"));
+        for (bool capsLock : c.capsLock) {
+            SCOPED_TRACE(std::string(c.layout) + (capsLock ? " CapsLock on" : " CapsLock off"));
             if (session().capsLockOn() != capsLock)
                 session().xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock")});
             ASSERT_EQ(session().capsLockOn(), capsLock);
 
             EXPECT_EQ(firstDifference(typeInto(xterm, out, text, expected), expected), "same");
             EXPECT_EQ(session().capsLockOn(), capsLock);
+            EXPECT_EQ(session().lockedGroup(), c.group);
         }
-        // The borrowed spare keys get their empty rows back about a second after the last one.
-        EXPECT_TRUE(waitUntil([&] { return session().keymapDump() == keymapBefore; }, std::chrono::seconds(5)));
+        // The borrowed spare keys get their empty rows back once the target is surely done.
+        EXPECT_TRUE(waitUntil([&] { return session().keymapDump() == keymapBefore; }, std::chrono::seconds(10)))
+            << c.layout;
+        if (session().capsLockOn())
+            session().xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock")});
     }
-    if (session().capsLockOn())
-        session().xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock")});
+}
+
+TEST_F(Typing, MoreMissingCharactersThanSpareCodesArriveExactlyAndInOrder) {
+    auto* connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const auto keymap = x11::Keymap::load(connection, xkb_x11_get_core_keyboard_device_id(connection), {});
+    const auto capacity = static_cast<int>(keymap->spareKeycodes().size());
+    ASSERT_GT(capacity, 5);
+
+    // Letters no key of "us" has (Latin Extended-A, then Greek): a full batch, a second full
+    // batch, three more, then the first five again, each between plain letters.
+    std::vector<char32_t> missing;
+    for (char32_t c = 0x100; c < 0x180; ++c)
+        missing.push_back(c);
+    for (char32_t c = 0x391; c <= 0x3C9; ++c)
+        if (c != 0x3A2)
+            missing.push_back(c);
+    ASSERT_GE(static_cast<int>(missing.size()), 2 * capacity + 3);
+    QString text;
+    const auto add = [&](int from, int count) {
+        for (int i = from; i < from + count; ++i)
+            text += QString::fromUcs4(&missing[static_cast<std::size_t>(i)], 1) + QStringLiteral("a");
+    };
+    add(0, capacity);
+    add(capacity, capacity);
+    add(2 * capacity, 3);
+    add(0, 5);
+    text += QLatin1Char('\r');
+    for (const char32_t c : text.toUcs4())
+        ASSERT_TRUE(c < 0x80 || !keymap->find(c)) << std::hex << static_cast<int>(c);
+
+    const QString out = path(QStringLiteral("out"));
+    const auto xterm = session().startXterm(QStringLiteral("Ziel"), out);
+    const QByteArray keymapBefore = session().keymapDump();
+    const QByteArray expected = text.toUtf8();
+    // Once with the xterm's process watched, once with the window naming no process (as a
+    // program of another machine), which leaves only the time bound.
+    for (bool watched : {true, false}) {
+        SCOPED_TRACE(watched ? "process watched" : "time bound");
+        if (!watched)
+            session().run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(xterm),
+                                                    QStringLiteral("-remove"), QStringLiteral("_NET_WM_PID")});
+        EXPECT_EQ(firstDifference(typeInto(xterm, out, text, expected), expected), "same");
+        EXPECT_TRUE(waitUntil([&] { return session().keymapDump() == keymapBefore; }, std::chrono::seconds(10)));
+    }
 }
 
 TEST_F(Typing, ShiftStillHeldByTheUserIsWaitedForThenLetGoSoNoCharacterTurnsIntoAShortcut) {

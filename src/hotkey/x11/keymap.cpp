@@ -1,5 +1,6 @@
 #include "hotkey/x11/keymap.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "hotkey/x11/virtual_key_places.h"
@@ -97,26 +98,38 @@ std::unique_ptr<Keymap> Keymap::load(xcb_connection_t* connection, std::int32_t 
                xkb_keymap_num_layouts_for_key(keymap.get(), kc) > 0;
     };
 
-    SymbolIndex symbols;
-    for (int kc = minKeycode; kc <= maxKeycode && kc <= 255; ++kc) {
-        if (!usable(kc))
-            continue;
-        const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(keymap.get(), kc);
-        const xkb_layout_index_t layout = group < layouts ? group : 0;
-        const xkb_level_index_t levels = xkb_keymap_num_levels_for_key(keymap.get(), kc, layout);
-        for (xkb_level_index_t level = 0; level < levels; ++level) {
-            const xkb_keysym_t* syms = nullptr;
-            const int count = xkb_keymap_key_get_syms_by_level(keymap.get(), kc, layout, level, &syms);
-            for (int i = 0; i < count; ++i) {
-                auto [it, added] = symbols.best.try_emplace(syms[i], level, static_cast<std::uint8_t>(kc));
-                if (!added && level < it->second.first)
-                    it->second = {level, static_cast<std::uint8_t>(kc)};
+    // Per group: the first key of each symbol, at its lowest level.
+    const xkb_layout_index_t groupCount = std::max<xkb_layout_index_t>(1, xkb_keymap_num_layouts(keymap.get()));
+    map.activeGroup_ = group < groupCount ? group : 0;
+    std::vector<SymbolIndex> symbols(groupCount);
+    for (xkb_layout_index_t g = 0; g < groupCount; ++g) {
+        for (int kc = minKeycode; kc <= maxKeycode && kc <= 255; ++kc) {
+            if (!usable(kc))
+                continue;
+            // A key with fewer groups wraps, as the server does.
+            const xkb_layout_index_t layout = g % xkb_keymap_num_layouts_for_key(keymap.get(), kc);
+            const xkb_level_index_t levels = xkb_keymap_num_levels_for_key(keymap.get(), kc, layout);
+            for (xkb_level_index_t level = 0; level < levels; ++level) {
+                const xkb_keysym_t* syms = nullptr;
+                const int count = xkb_keymap_key_get_syms_by_level(keymap.get(), kc, layout, level, &syms);
+                for (int i = 0; i < count; ++i) {
+                    auto [it, added] = symbols[g].best.try_emplace(syms[i], level, static_cast<std::uint8_t>(kc));
+                    if (!added && level < it->second.first)
+                        it->second = {level, static_cast<std::uint8_t>(kc)};
+                }
             }
         }
     }
+    // A key found by its symbol: in the active group, else in another group of the keymap.
+    const auto keycodeOfSymbol = [&](xkb_keysym_t sym) -> std::uint8_t {
+        for (xkb_layout_index_t i = 0; i < groupCount; ++i)
+            if (const std::uint8_t kc = symbols[(map.activeGroup_ + i) % groupCount].keycode(sym))
+                return kc;
+        return 0;
+    };
 
     for (const VirtualKeyPlace& v : virtualKeyPlaces()) {
-        std::uint8_t byKeysym = v.keysym ? symbols.keycode(v.keysym) : 0;
+        std::uint8_t byKeysym = v.keysym ? keycodeOfSymbol(v.keysym) : 0;
         std::uint8_t byPosition = 0;
         if (v.position) {
             const xkb_keycode_t kc = xkb_keymap_key_by_name(keymap.get(), v.position);
@@ -138,58 +151,89 @@ std::unique_ptr<Keymap> Keymap::load(xcb_connection_t* connection, std::int32_t 
                 return static_cast<std::uint16_t>(1u << (i / perModifier));
         return fallback;
     };
-    map.altMask_ = maskOf(symbols.keycode(XKB_KEY_Alt_L), XCB_MOD_MASK_1);
-    map.numLockMask_ = maskOf(symbols.keycode(XKB_KEY_Num_Lock), XCB_MOD_MASK_2);
+    map.altMask_ = maskOf(keycodeOfSymbol(XKB_KEY_Alt_L), XCB_MOD_MASK_1);
+    map.numLockMask_ = maskOf(keycodeOfSymbol(XKB_KEY_Num_Lock), XCB_MOD_MASK_2);
     for (int i = 0; i < 8 * perModifier; ++i) {
         const auto mask = static_cast<std::uint16_t>(1u << (i / perModifier));
         if (modifierMap[i] && mask != XCB_MOD_MASK_LOCK && mask != map.numLockMask_)
             map.shiftLikeKeycodes_.push_back(modifierMap[i]);
     }
 
-    // The shift states a typed character may use: none, Shift, the level-3 key, both.
-    if (symbols.level(XKB_KEY_ISO_Level3_Shift) == 0)
-        map.level3Keycode_ = symbols.keycode(XKB_KEY_ISO_Level3_Shift);
     const xkb_mod_mask_t shiftMask = 1u << xkb_keymap_mod_get_index(keymap.get(), XKB_MOD_NAME_SHIFT);
-    struct Combination {
-        xkb_mod_mask_t mask;
-        std::uint8_t bits;
-    };
-    std::vector<Combination> combinations{{0, 0}, {shiftMask, 1}};
-    if (map.level3Keycode_) {
-        const StatePtr scratch(xkb_state_new(keymap.get()));
-        xkb_state_update_mask(scratch.get(), 0, 0, 0, 0, 0, group);
-        xkb_state_update_key(scratch.get(), map.level3Keycode_, XKB_KEY_DOWN);
-        const xkb_mod_mask_t level3Mask = xkb_state_serialize_mods(scratch.get(), XKB_STATE_MODS_DEPRESSED);
-        if (level3Mask) {
-            combinations.push_back({level3Mask, 6});
-            combinations.push_back({shiftMask | level3Mask, 7});
+    map.groups_.resize(groupCount);
+    for (xkb_layout_index_t g = 0; g < groupCount; ++g) {
+        Group& out = map.groups_[g];
+        // The shift states a typed character may use: none, Shift, the level-3 key, both.
+        if (symbols[g].level(XKB_KEY_ISO_Level3_Shift) == 0)
+            out.level3Keycode = symbols[g].keycode(XKB_KEY_ISO_Level3_Shift);
+        struct Combination {
+            xkb_mod_mask_t mask;
+            std::uint8_t bits;
+            int column;
+        };
+        std::vector<Combination> combinations{{0, 0, 0}, {shiftMask, 1, 1}};
+        if (out.level3Keycode) {
+            const StatePtr scratch(xkb_state_new(keymap.get()));
+            xkb_state_update_mask(scratch.get(), 0, 0, 0, 0, 0, g);
+            xkb_state_update_key(scratch.get(), out.level3Keycode, XKB_KEY_DOWN);
+            const xkb_mod_mask_t level3Mask = xkb_state_serialize_mods(scratch.get(), XKB_STATE_MODS_DEPRESSED);
+            if (level3Mask) {
+                combinations.push_back({level3Mask, 6, 2});
+                combinations.push_back({shiftMask | level3Mask, 7, 3});
+            }
         }
-    }
-    std::unordered_map<char32_t, KeyPlace> keypad;
-    for (const Combination& combination : combinations) {
-        const StatePtr state(xkb_state_new(keymap.get()));
-        xkb_state_update_mask(state.get(), combination.mask, 0, 0, 0, 0, group);
-        for (int kc = minKeycode; kc <= maxKeycode && kc <= 255; ++kc) {
-            if (!usable(kc) || modifierKeys.contains(static_cast<std::uint8_t>(kc)))
-                continue;
-            const xkb_keysym_t sym = xkb_state_key_get_one_sym(state.get(), kc);
-            // Dead keys give no character: they count as no key.
-            const char32_t c = xkb_keysym_to_utf32(sym);
-            if (c == 0)
-                continue;
-            (isKeypad(sym) ? keypad : map.places_).try_emplace(c, KeyPlace{static_cast<std::uint8_t>(kc), combination.bits});
+        std::unordered_map<char32_t, KeyPlace> keypad;
+        for (const Combination& combination : combinations) {
+            const StatePtr state(xkb_state_new(keymap.get()));
+            xkb_state_update_mask(state.get(), combination.mask, 0, 0, 0, 0, g);
+            for (int kc = minKeycode; kc <= maxKeycode && kc <= 255; ++kc) {
+                if (!usable(kc) || modifierKeys.contains(static_cast<std::uint8_t>(kc)))
+                    continue;
+                const xkb_keysym_t sym = xkb_state_key_get_one_sym(state.get(), kc);
+                out.symbols[static_cast<std::size_t>(kc)][static_cast<std::size_t>(combination.column)] = sym;
+                // Dead keys give no character: they count as no key.
+                const char32_t c = xkb_keysym_to_utf32(sym);
+                if (c == 0)
+                    continue;
+                (isKeypad(sym) ? keypad : out.places)
+                    .try_emplace(c, KeyPlace{static_cast<std::uint8_t>(kc), combination.bits});
+            }
         }
+        // The number pad only where no other key has the character.
+        out.places.merge(keypad);
     }
-    // The number pad only where no other key has the character.
-    map.places_.merge(keypad);
     return result;
 }
 
 std::optional<KeyPlace> Keymap::find(char32_t c) const {
-    const auto it = places_.find(c);
-    if (it == places_.end())
+    if (groups_.empty())
+        return std::nullopt;
+    const auto& places = groups_[activeGroup_].places;
+    const auto it = places.find(c);
+    if (it == places.end())
         return std::nullopt;
     return it->second;
+}
+
+std::optional<GroupPlace> Keymap::findInOtherGroup(char32_t c) const {
+    const auto count = static_cast<std::uint32_t>(groups_.size());
+    for (std::uint32_t i = 1; i < count; ++i) {
+        const std::uint32_t group = (activeGroup_ + i) % count;
+        const auto it = groups_[group].places.find(c);
+        if (it != groups_[group].places.end())
+            return GroupPlace{group, it->second};
+    }
+    return std::nullopt;
+}
+
+bool Keymap::sameInGroups(std::uint8_t keycode, std::uint32_t a, std::uint32_t b, bool shift, bool level3) const {
+    if (a == b)
+        return true;
+    if (a >= groups_.size() || b >= groups_.size())
+        return false;
+    const std::size_t column = (shift ? 1 : 0) + (level3 ? 2 : 0);
+    const std::uint32_t symbol = groups_[a].symbols[keycode][column];
+    return symbol != XKB_KEY_NoSymbol && symbol == groups_[b].symbols[keycode][column];
 }
 
 }  // namespace quillon::x11

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QThread>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -9,6 +10,7 @@
 
 #include "desktop/key_code_typing.h"
 #include "hotkey/x11/keymap.h"
+#include "hotkey/x11/x11_log.h"
 
 // X11 headers last: their macros (None, Bool, Status) clash with Qt's.
 #include "hotkey/x11/xcb.h"
@@ -19,24 +21,34 @@ namespace quillon::x11 {
 
 namespace {
 
-// The target reads the keymap only when it handles each event: a spare key code gets a new
-// symbol at most this often, and keeps it until the target is surely done with it.
-constexpr int kRemapPauseMs = 10;
-// A borrowed code that was pressed lately may still wait in the target's queue, and the target
-// looks its symbol up only when it gets there: a code keeps its symbol this long after its last
-// press, before it gets another one or its empty row back.
-constexpr std::chrono::milliseconds kReuseAfter(1000);
-constexpr int kRestoreAfterMs = static_cast<int>(kReuseAfter.count());
+// Why a spare key code must keep its symbol until the target has handled its presses: a client
+// such as xterm (Xlib) notes a keymap change when it reads the notice from its connection, in
+// bulk with whatever else is waiting there, and fetches the changed rows only at its next key
+// lookup, as they are on the server then. A press still waiting in the target is therefore looked
+// up with whatever row its code carries at that moment: given another symbol, or its empty row
+// back, before the target got to the press, the code types the wrong character or nothing.
+// A fixed pause after sending is no bound: on a busy machine the target falls seconds behind.
+// So a code gets another symbol only once the target is seen idle (TargetWatch). Where it cannot
+// be watched (a program of another machine, or one that names no process), the wait is a safe
+// bound instead: the target handles at least kSlowestTargetEventsPerSecond key events a second
+// once it has them and is at most kTargetLatency late; each event sent moves the time by which
+// it has surely handled it.
+constexpr double kSlowestTargetEventsPerSecond = 1000.0;
+constexpr std::chrono::milliseconds kTargetLatency(1000);
+// How long a watched target may stay busy before the codes change all the same, and how often
+// it is looked at meanwhile.
+constexpr std::chrono::seconds kBusyTargetLimit(30);
+constexpr std::chrono::milliseconds kBusyTargetPoll(20);
 // How long typing waits for the user to let go of Shift, Ctrl or Alt.
 constexpr int kHeldKeysTimeoutMs = 1000;
 constexpr int kPollMs = 10;
 
 }  // namespace
 
-Typist::Typist(xcb_connection_t* connection, std::int32_t deviceId) : connection_(connection), deviceId_(deviceId) {
+Typist::Typist(xcb_connection_t* connection, std::int32_t deviceId)
+    : connection_(connection), deviceId_(deviceId), target_(connection) {
     restoreTimer_.setSingleShot(true);
-    restoreTimer_.setInterval(kRestoreAfterMs);
-    QObject::connect(&restoreTimer_, &QTimer::timeout, [this] { restoreKeymap(); });
+    QObject::connect(&restoreTimer_, &QTimer::timeout, [this] { restoreWhenUnused(); });
 }
 
 Typist::~Typist() {
@@ -46,6 +58,9 @@ Typist::~Typist() {
 void Typist::send(std::uint8_t keycode, bool up) {
     xcb_test_fake_input(connection_, up ? XCB_KEY_RELEASE : XCB_KEY_PRESS, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
                         0);
+    const auto perEvent = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / kSlowestTargetEventsPerSecond));
+    handledBy_ = std::max(handledBy_, Clock::now()) + perEvent;
 }
 
 void Typist::flushIfIdle() {
@@ -75,9 +90,11 @@ void Typist::waitForReleasedShiftKeys(const Keymap& keymap) {
 void Typist::begin(const Keymap& keymap, const QString& text) {
     typing_ = true;
     keysymsPerKeycode_ = std::max(2, keymap.keysymsPerKeycode());
+    shiftHeld_ = false;
 
     // Keys the user still holds would turn the text into shortcuts.
     waitForReleasedShiftKeys(keymap);
+    target_.follow();
 
     // CapsLock off for the typing, so every character comes out as it is (ß would become ẞ).
     std::unique_ptr<xcb_xkb_get_state_reply_t, decltype(&std::free)> state(
@@ -88,26 +105,29 @@ void Typist::begin(const Keymap& keymap, const QString& text) {
     if (lockWasOn_)
         xcb_xkb_latch_lock_state(connection_, static_cast<xcb_xkb_device_spec_t>(deviceId_), XCB_MOD_MASK_LOCK, 0, 0, 0,
                                  0, 0, 0);
+    groupCount_ = std::max<std::uint32_t>(1, keymap.groupCount());
+    userGroup_ = keymap.activeGroup();
+    userLockedGroup_ = state ? state->lockedGroup % groupCount_ : userGroup_;
+    typingGroup_ = userGroup_;
 
-    // Every keymap change makes each program on the desktop read the keymap again: the symbols
-    // the text needs go onto spare codes in one change, not one change per character.
-    std::set<std::uint8_t> assigned;
+    // The characters that no group has, in the order they come.
+    spareNeeded_.clear();
+    spareNext_ = 0;
+    std::set<std::uint32_t> distinct;
     for (const char32_t c : text.toUcs4()) {
-        const xkb_keysym_t keysym = xkb_utf32_to_keysym(c);
-        if (keymap.find(c) || keysym == XKB_KEY_NoSymbol || borrowedFor(keysym))
+        if (keymap.find(c) || keymap.findInOtherGroup(c))
             continue;
-        const std::uint8_t keycode = pickSpare(keymap, assigned);
-        if (keycode == 0)
-            break;
-        waitUntilUnused(keycode);
-        borrowed_[keycode] = {keysym, Clock::now()};
-        assigned.insert(keycode);
+        const xkb_keysym_t keysym = xkb_utf32_to_keysym(c);
+        if (keysym == XKB_KEY_NoSymbol)
+            continue;
+        spareNeeded_.push_back(keysym);
+        distinct.insert(keysym);
     }
-    if (!assigned.empty()) {
-        writeRows(assigned);
-        xcb_flush(connection_);
-        QThread::msleep(kRemapPauseMs);
-    }
+    if (spareNeeded_.empty())
+        return;
+    qCInfo(lcX11, "%zu characters of the text (%zu different) are on no key of the keymap: typed on %zu spare key codes",
+           spareNeeded_.size(), distinct.size(), keymap.spareKeycodes().size());
+    mapNextBatch(keymap, 0);
 }
 
 void Typist::end() {
@@ -119,10 +139,28 @@ void Typist::end() {
         xcb_xkb_latch_lock_state(connection_, static_cast<xcb_xkb_device_spec_t>(deviceId_), XCB_MOD_MASK_LOCK,
                                  XCB_MOD_MASK_LOCK, 0, 0, 0, 0, 0);
     lockWasOn_ = false;
+    if (typingGroup_ != userGroup_) {
+        xcb_xkb_latch_lock_state(connection_, static_cast<xcb_xkb_device_spec_t>(deviceId_), 0, 0, 1,
+                                 static_cast<std::uint8_t>(userLockedGroup_), 0, 0, 0);
+        typingGroup_ = userGroup_;
+    }
     typing_ = false;
+    spareNeeded_.clear();
     xcb_flush(connection_);
-    if (!borrowed_.empty())
-        restoreTimer_.start();
+    restoreBy_ = Clock::now() + kBusyTargetLimit;
+    // Kept a moment, so a text typed right after finds its symbols in place.
+    scheduleRestore(kTargetLatency);
+}
+
+void Typist::selectGroup(std::uint32_t group) {
+    if (group == typingGroup_)
+        return;
+    // The user's held or latched group keys add to the locked group: the lock makes up the rest.
+    const std::uint32_t fromKeys = (userGroup_ + groupCount_ - userLockedGroup_) % groupCount_;
+    const std::uint32_t lock = (group + groupCount_ - fromKeys) % groupCount_;
+    xcb_xkb_latch_lock_state(connection_, static_cast<xcb_xkb_device_spec_t>(deviceId_), 0, 0, 1,
+                             static_cast<std::uint8_t>(lock), 0, 0, 0);
+    typingGroup_ = group;
 }
 
 void Typist::key(const Keymap& keymap, std::uint8_t vk, bool up) {
@@ -134,6 +172,9 @@ void Typist::key(const Keymap& keymap, std::uint8_t vk, bool up) {
     if (vk == VirtualKey::Alt && !up && pendingControl_ && keymap.level3Keycode()) {
         pendingControl_ = 0;
         level3Held_ = keymap.level3Keycode();
+        // The user's level-3 key may be another key, or none, in the group typed in just before.
+        if (keymap.level3Keycode(typingGroup_) != level3Held_)
+            selectGroup(userGroup_);
         send(level3Held_, false);
         flushIfIdle();
         return;
@@ -153,49 +194,74 @@ void Typist::key(const Keymap& keymap, std::uint8_t vk, bool up) {
         send(pendingControl_, false);
         pendingControl_ = 0;
     }
-    if (const std::uint8_t keycode = keymap.keycodeOf(vk))
+    if (vk == VirtualKey::Shift)
+        shiftHeld_ = !up;
+    if (const std::uint8_t keycode = keymap.keycodeOf(vk)) {
+        // The key was looked up in the user's group: typed in it unless it gives the same there.
+        if (!up && !keymap.sameInGroups(keycode, typingGroup_, userGroup_, shiftHeld_, level3Held_ != 0))
+            selectGroup(userGroup_);
         send(keycode, up);
+    }
+    flushIfIdle();
+}
+
+void Typist::typeOn(std::uint8_t keycode, std::uint8_t shiftBits, std::uint8_t shiftKey, std::uint8_t level3Key) {
+    const std::uint8_t shift = (shiftBits & 1) ? shiftKey : 0;
+    const std::uint8_t level3 = (shiftBits & 6) == 6 ? level3Key : 0;
+    if (shift)
+        send(shift, false);
+    if (level3)
+        send(level3, false);
+    send(keycode, false);
+    send(keycode, true);
+    if (level3)
+        send(level3, true);
+    if (shift)
+        send(shift, true);
     flushIfIdle();
 }
 
 void Typist::character(const Keymap& keymap, char32_t c) {
     if (const auto place = keymap.find(c)) {
-        const std::uint8_t shift = (place->shiftBits & 1) ? keymap.keycodeOf(VirtualKey::Shift) : 0;
-        const std::uint8_t level3 = (place->shiftBits & 6) == 6 ? keymap.level3Keycode() : 0;
-        if (shift)
-            send(shift, false);
-        if (level3)
-            send(level3, false);
-        send(place->keycode, false);
-        send(place->keycode, true);
-        if (level3)
-            send(level3, true);
-        if (shift)
-            send(shift, true);
-        flushIfIdle();
+        if (!keymap.sameInGroups(place->keycode, typingGroup_, userGroup_, place->shiftBits & 1,
+                                 (place->shiftBits & 6) == 6))
+            selectGroup(userGroup_);
+        typeOn(place->keycode, place->shiftBits, keymap.keycodeOf(VirtualKey::Shift), keymap.level3Keycode(typingGroup_));
+        return;
+    }
+    if (const auto other = keymap.findInOtherGroup(c)) {
+        selectGroup(other->group);
+        typeOn(other->place.keycode, other->place.shiftBits, keymap.keycodeOf(VirtualKey::Shift),
+               keymap.level3Keycode(other->group));
         return;
     }
     const xkb_keysym_t keysym = xkb_utf32_to_keysym(c);
     if (keysym == XKB_KEY_NoSymbol)
         return;
     keysymsPerKeycode_ = std::max(2, keymap.keysymsPerKeycode());
+    // Where the text has got to among its spare characters.
+    const auto at = std::find(spareNeeded_.begin() + static_cast<std::ptrdiff_t>(spareNext_), spareNeeded_.end(), keysym);
+    const std::size_t position = at == spareNeeded_.end() ? spareNeeded_.size() : static_cast<std::size_t>(at - spareNeeded_.begin());
+    if (at == spareNeeded_.end()) {
+        // Outside a typing session, or a character the text did not announce: a batch of its own.
+        spareNeeded_.push_back(keysym);
+    }
+    spareNext_ = position + 1;
     std::uint8_t keycode = borrowedFor(keysym);
     if (keycode == 0) {
-        // Only when the text holds more such characters than there are spare codes.
-        keycode = pickSpare(keymap, {});
+        mapNextBatch(keymap, position);
+        keycode = borrowedFor(keysym);
         if (keycode == 0)
             return;
-        waitUntilUnused(keycode);
-        borrowed_[keycode] = {keysym, Clock::now()};
-        writeRows({keycode});
-        xcb_flush(connection_);
-        QThread::msleep(kRemapPauseMs);
     }
-    borrowed_[keycode].lastUse = Clock::now();
     send(keycode, false);
     send(keycode, true);
+    borrowed_[keycode].handledBy = handledBy_;
     flushIfIdle();
-    restoreTimer_.start();
+    if (!typing_) {
+        restoreBy_ = Clock::now() + kBusyTargetLimit;
+        scheduleRestore(kTargetLatency);
+    }
 }
 
 std::uint8_t Typist::borrowedFor(std::uint32_t keysym) const {
@@ -205,32 +271,58 @@ std::uint8_t Typist::borrowedFor(std::uint32_t keysym) const {
     return 0;
 }
 
-std::uint8_t Typist::pickSpare(const Keymap& keymap, const std::set<std::uint8_t>& taken) const {
-    std::uint8_t oldest = 0;
-    Clock::time_point oldestUse;
-    for (std::uint8_t keycode : keymap.spareKeycodes()) {
-        if (taken.contains(keycode))
-            continue;
+void Typist::mapNextBatch(const Keymap& keymap, std::size_t from) {
+    const std::vector<std::uint8_t>& spare = keymap.spareKeycodes();
+    if (spare.empty()) {
+        qCWarning(lcX11, "the keymap has no spare key code: characters on no key are left out");
+        return;
+    }
+    // The symbols the text needs next, in order, as many as there are codes.
+    std::vector<std::uint32_t> wanted;
+    for (std::size_t i = from; i < spareNeeded_.size() && wanted.size() < spare.size(); ++i)
+        if (std::find(wanted.begin(), wanted.end(), spareNeeded_[i]) == wanted.end())
+            wanted.push_back(spareNeeded_[i]);
+
+    // Codes that carry a wanted symbol keep it; the others are free, those never borrowed first,
+    // then those whose symbol the target has surely looked up longest ago.
+    std::vector<std::uint8_t> free;
+    std::vector<std::uint8_t> reusable;
+    for (std::uint8_t keycode : spare) {
         const auto it = borrowed_.find(keycode);
         if (it == borrowed_.end())
-            return keycode;
-        if (oldest == 0 || it->second.lastUse < oldestUse) {
-            oldest = keycode;
-            oldestUse = it->second.lastUse;
-        }
+            free.push_back(keycode);
+        else if (std::find(wanted.begin(), wanted.end(), it->second.keysym) == wanted.end())
+            reusable.push_back(keycode);
     }
-    return oldest;
-}
+    std::stable_sort(reusable.begin(), reusable.end(), [&](std::uint8_t a, std::uint8_t b) {
+        return borrowed_[a].handledBy < borrowed_[b].handledBy;
+    });
+    free.insert(free.end(), reusable.begin(), reusable.end());
 
-void Typist::waitUntilUnused(std::uint8_t keycode) {
-    const auto it = borrowed_.find(keycode);
-    if (it == borrowed_.end())
-        return;
-    const Clock::time_point unused = it->second.lastUse + kReuseAfter;
-    if (unused > Clock::now()) {
-        xcb_flush(connection_);
-        std::this_thread::sleep_until(unused);
+    std::set<std::uint8_t> changed;
+    Clock::time_point unused{};
+    bool pressed = false;
+    auto next = free.begin();
+    for (std::uint32_t keysym : wanted) {
+        if (borrowedFor(keysym))
+            continue;
+        if (next == free.end())
+            break;
+        const std::uint8_t keycode = *next++;
+        if (const auto it = borrowed_.find(keycode); it != borrowed_.end() && it->second.handledBy != Clock::time_point{}) {
+            unused = std::max(unused, it->second.handledBy + kTargetLatency);
+            pressed = true;
+        }
+        // Never pressed with its new symbol yet.
+        borrowed_[keycode] = {keysym, Clock::time_point{}};
+        changed.insert(keycode);
     }
+    if (changed.empty())
+        return;
+    if (pressed)
+        waitForTarget(unused);
+    writeRows(changed);
+    xcb_flush(connection_);
 }
 
 void Typist::writeRows(const std::set<std::uint8_t>& keycodes) {
@@ -251,6 +343,49 @@ void Typist::writeRows(const std::set<std::uint8_t>& keycodes) {
         xcb_change_keyboard_mapping(connection_, static_cast<std::uint8_t>(last - first + 1), first,
                                     static_cast<std::uint8_t>(width), rows.data());
     }
+}
+
+void Typist::waitForTarget(Clock::time_point unused) {
+    xcb_flush(connection_);
+    if (!target_.known()) {
+        std::this_thread::sleep_until(unused);
+        return;
+    }
+    const Clock::time_point limit = Clock::now() + kBusyTargetLimit;
+    while (!target_.idle() && Clock::now() < limit)
+        std::this_thread::sleep_for(kBusyTargetPoll);
+}
+
+void Typist::scheduleRestore(std::chrono::milliseconds after) {
+    if (borrowed_.empty())
+        return;
+    if (!target_.known()) {
+        Clock::time_point unused{};
+        for (const auto& [keycode, borrowed] : borrowed_)
+            unused = std::max(unused, borrowed.handledBy + kTargetLatency);
+        after = std::max(after, std::chrono::ceil<std::chrono::milliseconds>(unused - Clock::now()));
+    }
+    restoreTimer_.start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, after.count())));
+}
+
+void Typist::restoreWhenUnused() {
+    // A text typed since may have pressed the codes again.
+    if (typing_)
+        return;
+    if (target_.known() && !target_.idle() && Clock::now() < restoreBy_) {
+        scheduleRestore(kBusyTargetPoll * 5);
+        return;
+    }
+    if (!target_.known()) {
+        Clock::time_point unused{};
+        for (const auto& [keycode, borrowed] : borrowed_)
+            unused = std::max(unused, borrowed.handledBy + kTargetLatency);
+        if (unused > Clock::now()) {
+            scheduleRestore(std::chrono::milliseconds(0));
+            return;
+        }
+    }
+    restoreKeymap();
 }
 
 void Typist::restoreKeymap() {
