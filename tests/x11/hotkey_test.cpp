@@ -105,7 +105,7 @@ TEST_F(HotKeys, OnALayoutWithoutLatinLettersTheHotkeyIsTheKeyInItsPosition) {
         SCOPED_TRACE(c.layout);
         session().setLayout(QString::fromLatin1(c.layout));
         HotKeyWindow window;
-        ASSERT_TRUE(desktop().RegisterHotKey(&window, 3, MOD_CONTROL, 0x4B));
+        ASSERT_TRUE(desktop().hotkeys().registerHotKey(&window, 3, Modifier::Control, 0x4B));
         session().xdotool({QStringLiteral("key"), QStringLiteral("ctrl+") + QString::fromLatin1(c.keyInKPosition)});
         ASSERT_TRUE(waitUntil([&] { return !window.received.empty(); }));
         EXPECT_EQ(window.received, std::vector<quint16>{3});
