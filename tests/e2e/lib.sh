@@ -12,32 +12,12 @@
 
 set -euo pipefail
 
-POLL_SECONDS=0.015
 WAIT_BOUND_SECONDS=${E2E_WAIT_BOUND_SECONDS:-10}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/waits.sh"
 XTERM_OPTIONS=(-fa 'DejaVu Sans Mono' -fs 10 -xrm 'XTerm*allowTitleOps: false')
 MAIN_CAPTION='    Quillon  1.12   (Strg+K)'
 
 E2E_PIDS=()
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-note() {
-  echo "-- $*"
-}
-
-# wait_for "what we wait for" COMMAND...: runs COMMAND until it succeeds, at most the bound.
-wait_for() {
-  local what=$1
-  shift
-  local deadline=$((SECONDS + WAIT_BOUND_SECONDS))
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || fail "gave up waiting ${WAIT_BOUND_SECONDS}s for: $what"
-    sleep "$POLL_SECONDS"
-  done
-}
 
 e2e_cleanup() {
   local status=$?

@@ -15,31 +15,11 @@
 
 set -euo pipefail
 
-POLL_SECONDS=0.015
 WAIT_BOUND_SECONDS=${WAYLAND_WAIT_BOUND_SECONDS:-20}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/waits.sh"
 RING_USER=quillon-ring
 
 RING_PIDS=()
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-note() {
-  echo "-- $*"
-}
-
-# wait_for "what we wait for" COMMAND...: runs COMMAND until it succeeds, at most the bound.
-wait_for() {
-  local what=$1
-  shift
-  local deadline=$((SECONDS + WAIT_BOUND_SECONDS))
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || fail "gave up waiting ${WAIT_BOUND_SECONDS}s for: $what"
-    sleep "$POLL_SECONDS"
-  done
-}
 
 ring_cleanup() {
   local status=$?
