@@ -69,5 +69,5 @@ PY
 }
 
 echo "typer    to last byte  (10,000 characters into foot, sway 1.7 headless, layout de)"
-run quillon "$BUILD/wayland_type_text"
+run quillon "$(ring_program "$BUILD/wayland_type_text")"
 run wtype "$WORK/wtype.sh"

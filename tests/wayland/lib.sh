@@ -6,6 +6,8 @@
 #   ring_begin LAYOUT        work folder, sway with `input * xkb_layout LAYOUT`; cleanup on exit
 #   as_user COMMAND...       runs COMMAND as the ring's user in the sway session
 #   user_command COMMAND...  the same as a command line in USER_COMMAND, to start in the background
+#   ring_program PATH        a copy of a program of the build in the work folder, where the ring's
+#                            user can run it (the clone may lie in a folder only root can enter)
 #   start_user_keyboard BUILD_DIR LAYOUT
 #                            the user's keyboard (headless sway has none) with LAYOUT
 #   user_press KEYCODE...    the user presses and releases these evdev keys, one after the other
@@ -46,9 +48,10 @@ ensure_ring_user() {
 }
 
 # USER_COMMAND := COMMAND... run as the ring's user in the sway session. Started in the
-# background straight from the caller's shell, its process id is that of COMMAND itself.
+# background straight from the caller's shell, its process id is that of COMMAND itself. It
+# starts in the user's home: the caller's folder may be closed to that user.
 user_command() {
-  USER_COMMAND=(env -i "PATH=$PATH" "HOME=$WORK/home" "LANG=C.UTF-8" "LC_ALL=C.UTF-8"
+  USER_COMMAND=(env -i -C "$WORK/home" "PATH=$PATH" "HOME=$WORK/home" "LANG=C.UTF-8" "LC_ALL=C.UTF-8"
     "XDG_RUNTIME_DIR=$WORK/run" "WAYLAND_DISPLAY=${RING_WAYLAND_DISPLAY:-}" "SWAYSOCK=${RING_SWAYSOCK:-}" "$@")
   if [ "$(id -u)" -eq 0 ]; then
     USER_COMMAND=(setpriv --reuid="$RING_USER" --regid="$RING_USER" --init-groups -- "${USER_COMMAND[@]}")
@@ -95,6 +98,16 @@ CONFIG
   wait_for "sway to answer" sway_answers
 }
 
+ring_program() {
+  mkdir -p "$WORK/bin"
+  chmod 0755 "$WORK/bin"
+  local copy
+  copy="$WORK/bin/$(basename "$1")"
+  cp "$1" "$copy"
+  chmod 0755 "$copy"
+  echo "$copy"
+}
+
 user_keyboard_ready() {
   grep -q '^ready$' "$WORK/user-keyboard.log"
 }
@@ -102,7 +115,7 @@ user_keyboard_ready() {
 start_user_keyboard() {
   mkfifo "$WORK/user-keys"
   chmod 0644 "$WORK/user-keys"
-  user_command "$1/wayland_user_keyboard" "$2"
+  user_command "$(ring_program "$1/wayland_user_keyboard")" "$2"
   "${USER_COMMAND[@]}" <"$WORK/user-keys" >"$WORK/user-keyboard.log" 2>&1 &
   RING_PIDS+=($!)
   exec 7>"$WORK/user-keys"

@@ -34,7 +34,7 @@ printf '%s' "$expected" >"$WORK/expected"
 
 user_press "$KEY_Y"
 wait_for_file_size "$WORK/target.out" 1
-as_user "$build/wayland_type_text" "$WORK/text" || fail "typing failed"
+as_user "$(ring_program "$build/wayland_type_text")" "$WORK/text" || fail "typing failed"
 user_press "$KEY_Y" "$KEY_ENTER"
 wait_for_file_size "$WORK/target.out" "$(stat -c %s "$WORK/expected")"
 
