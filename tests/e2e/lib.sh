@@ -13,7 +13,7 @@
 set -euo pipefail
 
 WAIT_BOUND_SECONDS=${E2E_WAIT_BOUND_SECONDS:-10}
-source "$(dirname "${BASH_SOURCE[0]}")/../support/waits.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/ring_shell.sh"
 XTERM_OPTIONS=(-fa 'DejaVu Sans Mono' -fs 10 -xrm 'XTerm*allowTitleOps: false')
 MAIN_CAPTION='    Quillon  1.12   (Strg+K)'
 
@@ -21,19 +21,7 @@ E2E_PIDS=()
 
 e2e_cleanup() {
   local status=$?
-  local i
-  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
-    kill "${E2E_PIDS[i]}" 2>/dev/null || true
-  done
-  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
-    wait "${E2E_PIDS[i]}" 2>/dev/null || true
-  done
-  if ((status != 0)) && [ -n "${WORK:-}" ]; then
-    echo "-- logs in $WORK:" >&2
-    tail -n 20 "$WORK"/*.log >&2 2>/dev/null || true
-    return
-  fi
-  [ -n "${WORK:-}" ] && rm -rf "$WORK"
+  finish_ring "$status" "${E2E_PIDS[@]}"
 }
 
 e2e_begin() {

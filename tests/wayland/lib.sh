@@ -18,27 +18,15 @@
 set -euo pipefail
 
 WAIT_BOUND_SECONDS=${WAYLAND_WAIT_BOUND_SECONDS:-20}
-source "$(dirname "${BASH_SOURCE[0]}")/../support/waits.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/ring_shell.sh"
 RING_USER=quillon-ring
 
 RING_PIDS=()
 
 ring_cleanup() {
   local status=$?
-  local i
   exec 7>&- 2>/dev/null || true
-  for ((i = ${#RING_PIDS[@]} - 1; i >= 0; i--)); do
-    kill "${RING_PIDS[i]}" 2>/dev/null || true
-  done
-  for ((i = ${#RING_PIDS[@]} - 1; i >= 0; i--)); do
-    wait "${RING_PIDS[i]}" 2>/dev/null || true
-  done
-  if ((status != 0)) && [ -n "${WORK:-}" ]; then
-    echo "-- logs in $WORK:" >&2
-    tail -n 20 "$WORK"/*.log >&2 2>/dev/null || true
-    return
-  fi
-  [ -n "${WORK:-}" ] && rm -rf "$WORK"
+  finish_ring "$status" "${RING_PIDS[@]}"
 }
 
 ensure_ring_user() {
