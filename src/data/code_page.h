@@ -11,13 +11,16 @@ namespace quillon {
 // do not decode become U+FFFD, characters the code page lacks become "?".
 class CodePage {
 public:
-    // By iconv name, e.g. "WINDOWS-1252" or "UTF-8". Throws std::runtime_error for an unknown name.
+    // By name, e.g. "WINDOWS-1252" or "UTF-8": on Linux any name iconv knows; on Windows
+    // "WINDOWS-n", "CPn", "n" and the usual names of the code pages Windows has (e.g. "EUC-JP").
+    // Throws std::runtime_error for an unknown name.
     explicit CodePage(const QByteArray& name);
     ~CodePage();
     CodePage(const CodePage&) = delete;
     CodePage& operator=(const CodePage&) = delete;
 
     // The code set of the user's locale; a plain ASCII (C/POSIX) locale counts as UTF-8.
+    // On Windows the system's ANSI code page (GetACP).
     static const CodePage& ansi();
     // The code page name for a locale's code set as nl_langinfo(CODESET) reports it.
     static QByteArray nameForLocaleCodeSet(QByteArrayView codeSet);

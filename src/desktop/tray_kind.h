@@ -15,12 +15,12 @@ enum class TrayKind {
     StatusNotifier,
 };
 
-// The kind of tray Qt (6.4, on a Unix desktop) chooses on this bus: a StatusNotifierItem when
+// (Linux) The kind of tray Qt (6.4, on a Unix desktop) chooses on this bus: a StatusNotifierItem when
 // the bus has a StatusNotifierWatcher that reports a registered host, the classic tray otherwise.
 TrayKind trayKindOn(const QDBusConnection& bus);
 
-// The kind on the session bus, asked once, when the program's first tray icon is made: Qt too
-// keeps the answer it got then for the rest of the program's life.
+// Linux: the kind on the session bus, asked once, when the program's first tray icon is made: Qt too
+// keeps the answer it got then for the rest of the program's life. Windows: always Classic.
 TrayKind sessionTrayKind();
 
 // What the user meant by what the tray reports: on a StatusNotifier host, which has no double

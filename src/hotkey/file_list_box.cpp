@@ -157,12 +157,33 @@ void FileListBox::watchFolder() {
         watcher_->addPath(watched);
 }
 
+namespace {
+
+// File names as the system keeps them: bytes in the locale's code set on Linux, UTF-16 on Windows.
+std::filesystem::path systemPath(const QString& path) {
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+QString fromSystemPath(const std::filesystem::path& path) {
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(path.native());
+#else
+    return QFile::decodeName(path.c_str());
+#endif
+}
+
+}  // namespace
+
 QStringList listMatchingFiles(const QString& folder, const QString& pattern) {
     QStringList names;
     std::error_code error;
-    std::filesystem::directory_iterator entries(QFile::encodeName(folder).toStdString(), error);
+    std::filesystem::directory_iterator entries(systemPath(folder), error);
     for (const auto end = std::filesystem::directory_iterator(); !error && entries != end; entries.increment(error)) {
-        const QString name = QFile::decodeName(entries->path().filename().c_str());
+        const QString name = fromSystemPath(entries->path().filename());
         std::error_code typeError;
         if (name.startsWith(QLatin1Char('.')) || !entries->is_regular_file(typeError))
             continue;

@@ -9,7 +9,9 @@
 
 #include <csignal>
 #include <stdexcept>
+#ifndef Q_OS_WIN
 #include <sys/resource.h>
+#endif
 
 namespace quillon {
 
@@ -50,7 +52,8 @@ inline QFileDevice::Permissions modeBits(const QString& path) {
 // No write bit for anyone: write-protected for the superuser as well.
 constexpr auto kReadOnlyForAll = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
-// While it lives, writing beyond `bytes` in any file fails (EFBIG instead of the signal): a
+#ifndef Q_OS_WIN
+// (Linux) While it lives, writing beyond `bytes` in any file fails (EFBIG instead of the signal): a
 // write failure half-way that holds for the superuser too.
 class FileSizeLimit {
 public:
@@ -72,5 +75,6 @@ private:
     rlimit old_{};
     void (*oldHandler_)(int) = nullptr;
 };
+#endif
 
 }  // namespace quillon

@@ -36,6 +36,7 @@ TEST(FileReplace, WriteProtectedFileIsNotReplaced) {
     EXPECT_EQ(folder.entries(), QStringList{"a.txt"});
 }
 
+#ifndef Q_OS_WIN  // a file size limit exists on Linux only
 TEST(FileReplace, FailureHalfWayKeepsTheOldFileAndLeavesNoTemporaryFile) {
     TempFolder folder;
     folder.put("a.txt", "old");
@@ -46,6 +47,7 @@ TEST(FileReplace, FailureHalfWayKeepsTheOldFileAndLeavesNoTemporaryFile) {
     EXPECT_EQ(folder.bytes("a.txt"), "old");
     EXPECT_EQ(folder.entries(), QStringList{"a.txt"});
 }
+#endif
 
 TEST(FileReplace, PathsThatCannotHoldTheFileFailWithTheirReason) {
     TempFolder folder;

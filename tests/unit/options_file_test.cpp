@@ -114,6 +114,7 @@ TEST_F(OptionsFileTest, FailedWritesLeaveWhatWasThere) {
     EXPECT_EQ(bytesOf(record), inMemory);
     EXPECT_EQ(folder.bytes("plain"), "x");
 
+#ifndef Q_OS_WIN  // a file size limit exists on Linux only
     // A write that breaks off half-way: the old file stays whole.
     folder.put("Quillon.kfg", inFile.left(kRecordSize));
     {
@@ -122,6 +123,7 @@ TEST_F(OptionsFileTest, FailedWritesLeaveWhatWasThere) {
     }
     EXPECT_EQ(folder.bytes("Quillon.kfg"), inFile.left(kRecordSize));
     EXPECT_EQ(folder.entries(), (QStringList{"Quillon.kfg", "plain"}));
+#endif
 }
 
 // opt_lesen and opt_speichern work on AppDir's Quillon.kfg and the program-wide Options.

@@ -156,6 +156,7 @@ TEST_F(MusterSpeichernFailure, WriteProtectedFileStaysAsItWas) {
     EXPECT_EQ(modeBits(folder.path("t.txt")), kReadOnlyForAll);
 }
 
+#ifndef Q_OS_WIN  // a file size limit exists on Linux only
 TEST_F(MusterSpeichernFailure, WriteBrokenOffHalfWayKeepsTheOldFile) {
     folder.put("t.txt", "alt\r\n");
     const QString path = folder.path("t.txt");
@@ -165,6 +166,7 @@ TEST_F(MusterSpeichernFailure, WriteBrokenOffHalfWayKeepsTheOldFile) {
     EXPECT_EQ(folder.bytes("t.txt"), "alt\r\n");
     EXPECT_EQ(folder.entries(), before);
 }
+#endif
 
 }  // namespace
 }  // namespace quillon
