@@ -20,6 +20,8 @@ ring_end() {
 trap ring_end EXIT
 export LC_ALL=C.UTF-8
 start_display
+# The prefix is made (once) and its server kept running before any wait is bounded.
+bash "$WINE_RUN" "$PREFIX" --start-server
 
 # An edit box titled $1 writing to $WORK/$2, active on the display when this returns.
 start_target() {
