@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The main road under Wine: Quillon.exe with the hotkey Ctrl+K, a Windows edit box in front, the
+# hotkey pressed with xdotool, the picker named after the edit box, snippets clicked; the edit
+# box receives exactly their text: ASCII through virtual keys, German letters (on no key of the US
+# layout) as text. Then the same in the look "Windows". With E2E_SCREENSHOTS set, the main window
+# and the picker are saved there in both looks.
+#   test_picker_under_wine.sh WINE_RUN PREFIX QUILLON_EXE EDIT_TARGET
+set -euo pipefail
+WINE_RUN=$1 PREFIX=$2 QUILLON_EXE=$3 TARGET=$4
+source "$(dirname "${BASH_SOURCE[0]}")/../../e2e/lib.sh"
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/quillon-wine-e2e.XXXXXX")
+E2E_PIDS=()
+ring_end() {
+  local status=$?
+  # Every Windows program of the prefix ends before its display does.
+  bash "$WINE_RUN" "$PREFIX" --stop-server
+  finish_ring "$status" "${E2E_PIDS[@]}"
+}
+trap ring_end EXIT
+export LC_ALL=C.UTF-8
+start_display
+
+# The Windows name of a file here: Wine shows the root of this machine as drive Z:.
+winepath_of() {
+  printf 'Z:%s' "${1//\//\\}"
+}
+
+milliseconds() {
+  date +%s%3N
+}
+
+# Starts the prefix's server (the prefix is made on first use) and the edit box titled $1,
+# writing to $WORK/ziel.out, and waits until it is active.
+start_target() {
+  bash "$WINE_RUN" "$PREFIX" --start-server
+  rm -f "$WORK/ziel.out"
+  bash "$WINE_RUN" "$PREFIX" "$TARGET" "$(winepath_of "$WORK/ziel.out")" "$1" >"$WORK/target.log" 2>&1 &
+  E2E_PIDS+=($!)
+  wait_for "the edit box '$1'" window_named "$1"
+  ziel_win=$(window_named "$1")
+  wait_for "the edit box to be active" is_active "$ziel_win"
+}
+
+start_quillon_exe() {
+  local started
+  started=$(milliseconds)
+  (cd "$APP" && exec bash "$WINE_RUN" "$PREFIX" "$APP/Quillon.exe") >"$WORK/quillon.log" 2>&1 &
+  E2E_PIDS+=($!)
+  wait_for "Quillon's main window" window_named "$MAIN_CAPTION"
+  MAIN_win=$(window_named "$MAIN_CAPTION")
+  note "Quillon.exe showed its main window after $(($(milliseconds) - started)) ms"
+}
+
+# The hotkey in the edit box opens exactly one picker, named after the edit box.
+hotkey_in_target() {
+  activate "$ziel_win"
+  press_hotkey_expect_picker "Texte erstellen in $TITLE"
+  [ "$(xdotool search --onlyvisible --name '^Texte erstellen' | wc -l)" -eq 1 ] || fail "more than one picker"
+}
+
+APP=$WORK/app
+QUILLON=$QUILLON_EXE make_app_folder "$APP"
+mv "$APP/quillon" "$APP/Quillon.exe"
+help_file=$(dirname "$QUILLON_EXE")/Quillon-Hilfe.chm
+[ -f "$help_file" ] && cp "$help_file" "$APP/"
+# Snippet files are 8-bit text in the ANSI code page, which Wine gives as Windows-1252 here.
+printf 'Hallo Welt! [a-z] {A_Z} 1+1=2;\r\nZweite Zeile' >"$APP/Mustertexte/ascii.txt"
+printf 'Grüße aus Köln: Äpfel, Öl, Übermaß – 5 €\r\n' | iconv -f UTF-8 -t CP1252 >"$APP/Mustertexte/deutsch.txt"
+TITLE='Notizen – Grüße'
+
+note "the hotkey in a Windows edit box: the picker names it, a click types the snippet once"
+start_target "$TITLE"
+start_quillon_exe
+screenshot wine-main-emerald
+hotkey_in_target
+screenshot wine-picker-emerald
+click_entry 0
+expected='Hallo Welt! [a-z] {A_Z} 1+1=2;\r\nZweite Zeile\r\n'
+expect_received ziel "$expected"
+
+note "German letters, on no key of the US layout, arrive exactly"
+hotkey_in_target
+click_entry 1
+expected+='Grüße aus Köln: Äpfel, Öl, Übermaß – 5 €\r\n'
+expect_received ziel "$expected"
+[ "$(setxkbmap -query | awk '/^layout/ {print $2}')" = us ] || fail "the layout changed"
+
+note "the same road in the look \"Windows\""
+bash "$WINE_RUN" "$PREFIX" --stop-server
+printf 'Windows' >"$APP/Styledat.txt"
+start_target "$TITLE"
+start_quillon_exe
+screenshot wine-main-windows
+hotkey_in_target
+screenshot wine-picker-windows
+click_entry 1
+expect_received ziel 'Grüße aus Köln: Äpfel, Öl, Übermaß – 5 €\r\n'
+note "passed"
