@@ -97,8 +97,11 @@ bool WindowControl::bringToFront(std::uintptr_t window) {
                static_cast<unsigned long long>(window));
         return false;
     }
-    if (IsIconic(target) && !ShowWindow(target, SW_RESTORE))
-        qCInfo(lcWin32, "ShowWindow could not restore window 0x%llx", static_cast<unsigned long long>(window));
+    if (IsIconic(target)) {
+        ShowWindow(target, SW_RESTORE);
+        if (IsIconic(target))
+            qCInfo(lcWin32, "ShowWindow could not restore window 0x%llx", static_cast<unsigned long long>(window));
+    }
     const DWORD targetThread = GetWindowThreadProcessId(target, nullptr);
     if (!SetForegroundWindow(target) || GetForegroundWindow() != target) {
         const InputAttachment toForeground(GetWindowThreadProcessId(GetForegroundWindow(), nullptr));
