@@ -10,6 +10,7 @@
 #include "shell/decoder.h"
 #include "shell/quillon_application.h"
 #include "shell/unit1.h"
+#include "support/launcher_cases.h"
 #include "toolkit/program_values.h"
 
 namespace quillon {
@@ -115,6 +116,27 @@ TEST(QtLauncher, ProgramsAreLookedForInTheGivenFolderOnly) {
     EXPECT_EQ(launcher.startProgram(QStringLiteral("/bin/sh"), dir + QStringLiteral("/weg")), 3);
     // Addresses other than web pages are opened by nothing.
     EXPECT_FALSE(launcher.openWebPage(QUrl(QStringLiteral("file:///bin/sh"))));
+}
+
+TEST(QtLauncher, AnswersTheStartCasesOfEveryDesktop) {
+    const auto putScript = [](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\necho gestartet > gestartet.txt\n");
+        file.setPermissions(kExecutable);
+    };
+    for (const LauncherCase& c : kLauncherCases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        QtLauncher launcher;
+        const int result = runLauncherCase(launcher, c, folder.path(), putScript);
+        if (c.expected == 0) {
+            EXPECT_GT(result, 32);
+            EXPECT_TRUE(QFile::exists(folder.filePath(kStartedMarker)));
+        } else {
+            EXPECT_EQ(result, c.expected);
+        }
+    }
 }
 
 TEST_F(UpdaterAndAuthor, AuthorBoxShowsTheSevenDecodedLines) {

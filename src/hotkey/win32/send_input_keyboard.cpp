@@ -1,0 +1,121 @@
+#include "hotkey/win32/send_input_keyboard.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+#include <vector>
+
+#include "hotkey/win32/win32_log.h"
+#include "hotkey/win32/win32_api.h"
+
+namespace quillon::win32 {
+
+namespace {
+
+// How long typing waits for the user to let go of Shift, Ctrl, Alt or the Windows keys.
+constexpr int kHeldKeysTimeoutMs = 1000;
+constexpr int kPollMs = 10;
+constexpr int kShiftLikeKeys[] = {VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU, VK_RMENU, VK_LWIN, VK_RWIN};
+
+bool isDown(int virtualKey) {
+    return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
+}
+
+INPUT keyInput(WORD virtualKey, WORD scanCode, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = scanCode;
+    input.ki.dwFlags = flags;
+    return input;
+}
+
+}  // namespace
+
+std::optional<KeyStroke> SendInputKeyboard::keyFor(char16_t c) {
+    // Layouts may also give CR as Ctrl+M: a line break is the Return key.
+    if (c == u'\r')
+        return KeyStroke{VK_RETURN, 0};
+    const SHORT found = VkKeyScanW(static_cast<WCHAR>(c));
+    if (found == -1)
+        return std::nullopt;
+    const auto key = static_cast<quint8>(found & 0xFF);
+    const auto shift = static_cast<quint8>((found >> 8) & 0x07);
+    return KeyStroke{key, shift};
+}
+
+void SendInputKeyboard::send(const void* inputs, unsigned count) {
+    const UINT sent = SendInput(count, static_cast<INPUT*>(const_cast<void*>(inputs)), sizeof(INPUT));
+    if (sent == count)
+        return;
+    // Blocked input (a program of higher integrity in front, a locked desktop) fails every event
+    // of the text alike: told once, with the count at the end of the text.
+    if (failedEvents_ == 0)
+        qCWarning(lcWin32, "SendInput took %u of %u key events (error %lu)", sent, count, GetLastError());
+    failedEvents_ += static_cast<int>(count - sent);
+}
+
+void SendInputKeyboard::key(quint8 virtualKey, bool up) {
+    // The scan code as a real keyboard sends it, for programs that read scan codes.
+    const auto scanCode = static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+    const INPUT input = keyInput(virtualKey, scanCode, up ? KEYEVENTF_KEYUP : 0);
+    send(&input, 1);
+}
+
+void SendInputKeyboard::character(char32_t c) {
+    wchar_t units[2];
+    unsigned count = 0;
+    if (c > 0xFFFF) {
+        units[count++] = static_cast<wchar_t>(QChar::highSurrogate(c));
+        units[count++] = static_cast<wchar_t>(QChar::lowSurrogate(c));
+    } else {
+        units[count++] = static_cast<wchar_t>(c);
+    }
+    // Each half of a pair as an event of its own; the target puts the halves together.
+    std::vector<INPUT> inputs;
+    for (unsigned i = 0; i < count; ++i) {
+        inputs.push_back(keyInput(0, static_cast<WORD>(units[i]), KEYEVENTF_UNICODE));
+        inputs.push_back(keyInput(0, static_cast<WORD>(units[i]), KEYEVENTF_UNICODE | KEYEVENTF_KEYUP));
+    }
+    send(inputs.data(), static_cast<unsigned>(inputs.size()));
+}
+
+void SendInputKeyboard::begin() {
+    failedEvents_ = 0;
+    // Keys the user still holds would turn the text into shortcuts.
+    const QDeadlineTimer deadline(kHeldKeysTimeoutMs);
+    std::vector<int> held;
+    for (;;) {
+        held.clear();
+        for (int key : kShiftLikeKeys)
+            if (isDown(key))
+                held.push_back(key);
+        if (held.empty() || deadline.hasExpired())
+            break;
+        QThread::msleep(kPollMs);
+    }
+    // Held past the wait: released for the typing, so no character becomes a shortcut.
+    if (!held.empty())
+        qCInfo(lcWin32, "%zu shift keys were still held after %d ms: released for the typing", held.size(),
+               kHeldKeysTimeoutMs);
+    for (int key : held)
+        this->key(static_cast<quint8>(key), true);
+
+    // CapsLock off for the typing, so every character comes out as it is looked up.
+    lockWasOn_ = (GetKeyState(VK_CAPITAL) & 1) != 0;
+    if (lockWasOn_) {
+        key(VK_CAPITAL, false);
+        key(VK_CAPITAL, true);
+    }
+}
+
+void SendInputKeyboard::end() {
+    if (lockWasOn_) {
+        key(VK_CAPITAL, false);
+        key(VK_CAPITAL, true);
+        lockWasOn_ = false;
+    }
+    if (failedEvents_ > 0)
+        qCWarning(lcWin32, "%d key events of the text were not sent", failedEvents_);
+}
+
+}  // namespace quillon::win32

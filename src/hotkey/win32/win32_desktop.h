@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+
+#include "desktop/desktop.h"
+#include "desktop/key_code_typing.h"
+
+namespace quillon {
+
+// The desktop on Windows itself: hotkeys with RegisterHotKey, the foreground window and its
+// title from the window manager of Windows, typing through SendInput on the layout of the
+// program's thread, key by key as the key-code typing helper asks, programs and web pages through
+// the shell.
+class Win32Desktop : public Desktop, public Hotkeys, public TargetWindows, public KeyboardOutput, public KeyCodeKeyboard {
+public:
+    // Requires a running QApplication.
+    Win32Desktop();
+    ~Win32Desktop() override;
+
+    Hotkeys& hotkeys() override { return *this; }
+    TargetWindows& windows() override { return *this; }
+    KeyboardOutput& keyboard() override { return *this; }
+    Launcher& launcher() override;
+
+    quint16 hotKeyId(const QString& name) override;
+    bool registerHotKey(QWidget* window, quint16 id, quint32 modifiers, quint32 virtualKey) override;
+
+    std::optional<WindowHandle> windowInFront() override;
+    std::optional<QString> titleOf(WindowHandle window) override;
+    bool bringToFront(WindowHandle window) override;
+    std::optional<bool> stillExists(WindowHandle window) override;
+    WindowHandle handleOf(QWidget* window) override;
+
+    void typeText(const QString& text) override;
+
+    std::optional<KeyStroke> keyFor(char16_t c) override;
+    void sendKey(quint8 virtualKey, bool up) override;
+    void beginTyping(const QString& text) override;
+    void endTyping() override;
+    void typeCharacterWithoutKey(char32_t c) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace quillon

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "hotkey/win32/win32_desktop.h"
+#include "support/launcher_cases.h"
+#include "target_program.h"
+
+#ifndef UNICODE
+#define UNICODE
+#endif
+#include <windows.h>
+
+namespace quillon {
+namespace {
+
+class Win32Target : public ::testing::Test {
+protected:
+    Win32Desktop desktop;
+};
+
+// Two edit boxes that the test script started and saw come to the front on the X display, first
+// the one behind, then the one in front: a window that appears is still being activated for a
+// while after Windows has put it in front, and would take the front back from under the test.
+std::uintptr_t scriptWindow(const char* titleVariable) {
+    const std::wstring title = qEnvironmentVariable(titleVariable).toStdWString();
+    return reinterpret_cast<std::uintptr_t>(FindWindowW(L"QuillonEditTarget", title.c_str()));
+}
+
+TEST_F(Win32Target, BringsAWindowBackFromBehindAndTypesKeysAndCharactersWithoutKey) {
+    const std::uintptr_t behind = scriptWindow("QUILLON_BEHIND_TITLE");
+    const std::uintptr_t front = scriptWindow("QUILLON_FRONT_TITLE");
+    ASSERT_NE(behind, 0u) << "run by run_layer_tests.sh, which starts the two edit boxes";
+    ASSERT_NE(front, 0u);
+    ASSERT_EQ(desktop.windowInFront(), front);
+
+    ASSERT_TRUE(desktop.bringToFront(behind));
+    EXPECT_EQ(desktop.windowInFront(), behind);
+    EXPECT_EQ(desktop.isInFront(behind), true);
+
+    // ASCII through virtual keys with and without Shift, a line break as Return, German
+    // letters and the rest as text, a character outside the BMP as a surrogate pair.
+    desktop.typeText(QStringLiteral("Hallo Welt! [a-z] {A_Z} 1+1=2;\rGrüße: ÄÖÜäöüß € — 😀 Ende"));
+    QFile received(qEnvironmentVariable("QUILLON_BEHIND_FILE"));
+    const QByteArray expected = QStringLiteral("Hallo Welt! [a-z] {A_Z} 1+1=2;\r\nGrüße: ÄÖÜäöüß € — 😀 Ende").toUtf8();
+    QByteArray text;
+    EXPECT_TRUE(waitUntil([&] {
+        text = received.open(QIODevice::ReadOnly) ? received.readAll() : QByteArray();
+        received.close();
+        return text == expected;
+    })) << text.toStdString();
+}
+
+class Receiver : public QWidget, public HotKeyReceiver {
+public:
+    void WMHotKey(quint16 id) override { ids.push_back(id); }
+    std::vector<quint16> ids;
+};
+
+// A key event as the keyboard makes it, reaching the hotkeys like a real press.
+void press(Win32Desktop& desktop, std::initializer_list<quint8> keys) {
+    for (quint8 key : keys)
+        desktop.sendKey(key, false);
+    for (auto it = std::rbegin(keys); it != std::rend(keys); ++it)
+        desktop.sendKey(*it, true);
+}
+
+// Under Wine the hotkeys work while a window of a Windows program has the keyboard.
+void showInFront(Win32Desktop& desktop, QWidget& window) {
+    window.setWindowTitle(QStringLiteral("Empfänger"));
+    window.resize(200, 80);
+    window.show();
+    desktop.bringToFront(desktop.handleOf(&window));
+}
+
+TEST(Win32Hotkeys, EachPressReachesTheRegisteringWindowOnce) {
+    Win32Desktop desktop;
+    Receiver receiver;
+    Receiver other;
+    showInFront(desktop, receiver);
+    ASSERT_TRUE(desktop.registerHotKey(&receiver, 0x4B, Modifier::Control, 'K'));
+    // Held already: by another window of ours, under another id.
+    EXPECT_FALSE(desktop.registerHotKey(&other, 0x77, Modifier::Control, 'K'));
+    // The same id on another window is a registration of its own.
+    ASSERT_TRUE(desktop.registerHotKey(&other, 0x4B, Modifier::Control | Modifier::Shift, 'J'));
+
+    press(desktop, {VirtualKey::Control, 'K'});
+    // Presses are handled in order: once the second has come, a repeated first would have too.
+    press(desktop, {VirtualKey::Control, VirtualKey::Shift, 'J'});
+    ASSERT_TRUE(waitUntil([&] { return !other.ids.empty(); }));
+    EXPECT_EQ(receiver.ids, std::vector<quint16>{0x4B});
+    EXPECT_EQ(other.ids, std::vector<quint16>{0x4B});
+
+    // K without Ctrl is no hotkey: it goes to the window in front.
+    press(desktop, {'K'});
+    press(desktop, {VirtualKey::Control, VirtualKey::Shift, 'J'});
+    ASSERT_TRUE(waitUntil([&] { return other.ids.size() == 2; }));
+    EXPECT_EQ(receiver.ids.size(), 1u);
+}
+
+TEST(Win32Keyboard, LooksCharactersUpInTheUsLayout) {
+    Win32Desktop desktop;
+    struct Case {
+        char16_t c;
+        std::optional<KeyStroke> expected;
+    };
+    const Case cases[] = {
+        {u'a', KeyStroke{0x41, 0}}, {u'A', KeyStroke{0x41, 1}}, {u'1', KeyStroke{0x31, 0}},
+        {u'!', KeyStroke{0x31, 1}}, {u' ', KeyStroke{0x20, 0}}, {u'\r', KeyStroke{0x0D, 0}},
+        // On no key of the US layout: typed as text.
+        {u'ü', std::nullopt},        {u'ß', std::nullopt},        {u'€', std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.c));
+        EXPECT_EQ(desktop.keyFor(c.c), c.expected);
+    }
+}
+
+TEST_F(Win32Target, ReadsTitlesCutToTheirFirst254Units) {
+    struct Case {
+        const char* name;
+        QString title;
+        QString expected;
+    };
+    const QString emoji = QStringLiteral("😀");
+    const Case cases[] = {
+        {"german", QStringLiteral("Grüße – Straße"), QStringLiteral("Grüße – Straße")},
+        {"300 units", QString(300, u'x'), QString(254, u'x')},
+        // The 254th unit is the first half of a pair: the pair is left out whole.
+        {"pair across the cut", QString(253, u'y') + emoji + QStringLiteral("zz"), QString(253, u'y')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TargetProgram target(c.title);
+        const std::uintptr_t window = target.waitForWindow();
+        ASSERT_NE(window, 0u);
+        EXPECT_EQ(desktop.titleOf(window), c.expected);
+    }
+}
+
+TEST_F(Win32Target, AClosedWindowNoLongerExistsAndIsNotBroughtBack) {
+    TargetProgram target(QStringLiteral("Bald geschlossen"));
+    const std::uintptr_t window = target.waitForWindow();
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(desktop.stillExists(window), true);
+    target.close();
+    EXPECT_EQ(desktop.stillExists(window), false);
+    EXPECT_FALSE(desktop.bringToFront(window));
+    EXPECT_EQ(desktop.titleOf(window), QString());
+    EXPECT_EQ(desktop.stillExists(0), false);
+}
+
+TEST(Win32Launcher, AnswersTheStartCasesOfEveryDesktop) {
+    Win32Desktop desktop;
+    const auto putProgram = [](const QString& path) {
+        ASSERT_TRUE(QFile::copy(TargetProgram::programPath(), path));
+    };
+    for (const LauncherCase& c : kLauncherCases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const int result = runLauncherCase(desktop.launcher(), c, folder.path(), putProgram);
+        if (c.expected == 0) {
+            EXPECT_GT(result, 32);
+            EXPECT_TRUE(QFile::exists(folder.filePath(kStartedMarker)));
+        } else {
+            EXPECT_EQ(result, c.expected);
+        }
+    }
+}
+
+TEST(Win32Launcher, HandsOnlyWebAddressesToTheShell) {
+    Win32Desktop desktop;
+    QTemporaryDir folder;
+    const QString program = folder.filePath(QStringLiteral("Update.Exe"));
+    ASSERT_TRUE(QFile::copy(TargetProgram::programPath(), program));
+    for (const QUrl& url : {QUrl::fromLocalFile(program), QUrl(QStringLiteral("file:///C:/windows/notepad.exe")),
+                            QUrl(QStringLiteral("javascript:alert(1)")), QUrl(QStringLiteral("https://"))}) {
+        SCOPED_TRACE(url.toString().toStdString());
+        EXPECT_FALSE(desktop.launcher().openWebPage(url));
+    }
+}
+
+}  // namespace
+}  // namespace quillon
