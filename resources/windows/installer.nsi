@@ -4,7 +4,8 @@
 ;            -DOUTFILE=<Quillon-Setup.exe> installer.nsi
 ; Unattended: Quillon-Setup.exe /S [/AUTOSTART] [/D=<folder>]; Uninstall.exe /S [/PURGE] (/PURGE
 ; removes the snippets and settings too).
-Unicode true
+; A 64-bit installer for the 64-bit program (it also runs where Wine has no 32-bit part).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 
@@ -124,15 +125,6 @@ Function un.KeepPage
     ${NSD_Check} $RemoveUserFilesBox
   ${EndIf}
   nsDialogs::Show
-FunctionEnd
-
-Function un.onInit
-  ${GetParameters} $0
-  ClearErrors
-  ${GetOptions} $0 "/PURGE" $1
-  ${IfNot} ${Errors}
-    StrCpy $RemoveUserFiles ${BST_CHECKED}
-  ${EndIf}
 FunctionEnd
 
 Function un.KeepPageLeave

@@ -22,12 +22,17 @@ mkdir -p "$prefix"
   fi
 ) 9>"$prefix.lock"
 
-case ${1:-} in
-  --start-server) exec wineserver -p </dev/null >/dev/null 2>&1 ;;
-  --stop-server) wineserver -k 2>/dev/null || true; exit 0 ;;
-esac
+if [ "${1:-}" = --stop-server ]; then
+  wineserver -k 2>/dev/null || true
+  exit 0
+fi
+if [ "${1:-}" = --start-server ]; then
+  # Fails when a server already runs for the prefix, which is as good.
+  wineserver -p </dev/null >/dev/null 2>&1 || true
+fi
 # Wine's own background processes (its server, services and desktop) outlive the program. Started
 # here first, without our output, they do not hold it open: whoever reads the program's output
 # (the build, ctest) sees it end with the program.
 wine cmd /c exit </dev/null >/dev/null 2>&1
+[ "${1:-}" = --start-server ] && exit 0
 exec wine "$@"

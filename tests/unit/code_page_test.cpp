@@ -40,7 +40,7 @@ TEST(CodePage, MultiByteCodeSetConvertsWholeSequences) {
     EXPECT_EQ(eucJp.toUnicode(nihongo), u"日本語"_s);
     EXPECT_EQ(eucJp.fromUnicode(u"日本語 €"_s), nihongo + " ?");
     // A lead byte without its partner, inside and at the end.
-    EXPECT_EQ(eucJp.toUnicode("\xC6" "a\xC6"), u"\uFFFDa\uFFFD"_s);
+    EXPECT_EQ(eucJp.toUnicode("\xC6" " \xC6"), u"\uFFFD \uFFFD"_s);
 }
 
 TEST(CodePage, UnknownNameThrows) {

@@ -17,17 +17,23 @@ void touch(const QString& path) {
 TEST(FileList, MatchesWithoutRegardToCaseSortsAndLeavesOutFoldersAndHiddenFiles) {
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
-    for (const char* name : {"zeta.txt", "brief.Txt", "b.txt", "A.TXT", "Äpfel.txt", "a.txt", ".versteckt.txt",
-                             "notiz.md", "alt.txt.bak", "txt"})
+    // "Äxte" falls between "a." and "b." whether the collation weighs the dot or not.
+    for (const char* name : {"zeta.txt", "brief.Txt", "b.txt", "Äxte.txt", "a.txt", ".versteckt.txt", "notiz.md",
+                             "alt.txt.bak", "txt"})
         touch(folder + QString::fromUtf8(name));
     QDir(folder).mkdir(QStringLiteral("ordner.txt"));
+    QStringList expected{QStringLiteral("a.txt"), QStringLiteral("Äxte.txt"), QStringLiteral("b.txt"),
+                         QStringLiteral("brief.Txt"), QStringLiteral("zeta.txt")};
+#ifndef Q_OS_WIN  // names that differ in case alone, and symbolic links: Linux only
+    touch(folder + QStringLiteral("A.TXT"));
     QFile::link(folder + QStringLiteral("zeta.txt"), folder + QStringLiteral("verweis.txt"));
     QFile::link(folder + QStringLiteral("fehlt"), folder + QStringLiteral("kaputt.txt"));
+    expected = {QStringLiteral("A.TXT"),     QStringLiteral("a.txt"),       QStringLiteral("Äxte.txt"),
+                QStringLiteral("b.txt"),     QStringLiteral("brief.Txt"),   QStringLiteral("verweis.txt"),
+                QStringLiteral("zeta.txt")};
+#endif
 
-    EXPECT_EQ(listMatchingFiles(folder, QStringLiteral("*.txt")),
-              (QStringList{QStringLiteral("A.TXT"), QStringLiteral("a.txt"), QStringLiteral("Äpfel.txt"),
-                           QStringLiteral("b.txt"), QStringLiteral("brief.Txt"), QStringLiteral("verweis.txt"),
-                           QStringLiteral("zeta.txt")}));
+    EXPECT_EQ(listMatchingFiles(folder, QStringLiteral("*.txt")), expected);
     EXPECT_EQ(listMatchingFiles(folder, QStringLiteral("B*.TXT")),
               (QStringList{QStringLiteral("b.txt"), QStringLiteral("brief.Txt")}));
 }

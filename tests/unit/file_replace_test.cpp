@@ -15,11 +15,13 @@ TEST(FileReplace, ReplacesTheWholeFileAndKeepsItsPermissions) {
     TempFolder folder;
     folder.put("a.txt", "a longer old content");
     ASSERT_TRUE(QFile::setPermissions(folder.path("a.txt"), kOwnerReadWrite_GroupRead));
+    // What the system made of them (Windows knows only "read-only" or not).
+    const auto permissions = modeBits(folder.path("a.txt"));
 
     EXPECT_EQ(replaceFile(folder.path("a.txt"), "new"), QString());
 
     EXPECT_EQ(folder.bytes("a.txt"), "new");
-    EXPECT_EQ(modeBits(folder.path("a.txt")), kOwnerReadWrite_GroupRead);
+    EXPECT_EQ(modeBits(folder.path("a.txt")), permissions);
     EXPECT_EQ(folder.entries(), QStringList{"a.txt"});
 }
 

@@ -15,8 +15,14 @@ winvar() { "$wine_run" "$prefix" cmd /c echo "%$1%" | tr -d '\r'; }
 unix_path() { winepath -u "$1" 2>/dev/null; }
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillon'
-has_reg() { "$wine_run" "$prefix" reg query "$1" ${2:+/v "$2"} >/dev/null 2>&1; }
-lacks_reg() { ! has_reg "$@"; }
+reg_answer=
+has_reg() {
+  local rc=0
+  reg_answer=$("$wine_run" "$prefix" reg query "$1" ${2:+/v "$2"} 2>&1) || rc=$?
+  [ "$rc" -eq 0 ] || echo "reg query $1 ${2:-}: exit $rc: $reg_answer" | tr -d '\r' >&2
+  return "$rc"
+}
+lacks_reg() { ! has_reg "$@" 2>/dev/null; }
 
 install_dir=$(unix_path "$(winvar LOCALAPPDATA)\\Programs\\Quillon")
 start_menu=$(unix_path "$(winvar APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs")
