@@ -41,18 +41,12 @@ struct Settings {
     int rejectedKeysym = -1;
 };
 
-QString describe(const QVariant& value) {
-    if (value.canConvert<QDBusObjectPath>() && value.userType() == qMetaTypeId<QDBusObjectPath>())
-        return value.value<QDBusObjectPath>().path();
-    return value.toString();
-}
-
 // "key=value" for each option, sorted; the per-call handle tokens are left out.
 QString describeOptions(const QVariantMap& options) {
     QStringList parts;
     for (auto it = options.constBegin(); it != options.constEnd(); ++it)
         if (it.key() != QLatin1String("handle_token") && it.key() != QLatin1String("session_handle_token"))
-            parts << it.key() + QLatin1Char('=') + describe(it.value());
+            parts << it.key() + QLatin1Char('=') + it.value().toString();
     return parts.join(QLatin1Char(' '));
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "hotkey/wayland/key_plan.h"
 #include "hotkey/wayland/wayland_log.h"
 
 namespace quillon::wayland {
@@ -55,13 +56,11 @@ std::vector<char32_t> codePoints(const QString& text) {
     return points;
 }
 
-// CR is the Return key; every other character is the keysym that stands for it.
+// Every character's keysym, checked before anything is typed.
 std::vector<CharacterKey> keysymsFor(const QString& text) {
     std::vector<CharacterKey> keys;
     for (const char32_t c : codePoints(text)) {
-        // Older xkbcommon gives lone surrogates a keysym; no desktop can type them.
-        const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
-        const xkb_keysym_t keysym = c == U'\r' ? XKB_KEY_Return : surrogate ? XKB_KEY_NoSymbol : xkb_utf32_to_keysym(c);
+        const std::uint32_t keysym = keysymFor(c);
         if (keysym == XKB_KEY_NoSymbol) {
             qCWarning(waylandLog).noquote() << "portal keyboard: no keysym for" << characterName(c);
             failBeforeTyping(QStringLiteral("für das Zeichen %1 gibt es keine Taste.").arg(characterName(c)));

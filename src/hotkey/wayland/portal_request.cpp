@@ -63,9 +63,13 @@ void PortalResponseWatch::finish(const PortalAnswer& answer) {
         return;
     finished_ = true;
     timeout_.stop();
-    for (const QString& path : std::as_const(paths_))
+    for (const QString& path : std::as_const(paths_)) {
+        // Given up on: the portal takes its question off the screen.
+        if (answer.status == PortalAnswer::Status::NoAnswer)
+            bus_.asyncCall(QDBusMessage::createMethodCall(kPortalService, path, kRequestInterface, QStringLiteral("Close")));
         bus_.disconnect(kPortalService, path, kRequestInterface, QStringLiteral("Response"), this,
                         SLOT(onResponse(QDBusMessage)));
+    }
     deleteLater();
     done_(answer);
 }

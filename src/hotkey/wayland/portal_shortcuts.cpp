@@ -132,8 +132,17 @@ void PortalShortcuts::createSession() {
             emit bindAnswered(false);
             return;
         }
+        bus_.connect(kPortalService, session_, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Closed"),
+                     this, SLOT(onSessionClosed(QDBusMessage)));
         bindAll();
     });
+}
+
+// Binding again could put the desktop's question to the user out of the blue; the hotkey by
+// "quillon --picker" still works, so the end is only logged.
+void PortalShortcuts::onSessionClosed(const QDBusMessage&) {
+    qCWarning(waylandLog) << "global shortcuts: the desktop closed the session; the hotkey is unbound";
+    session_.clear();
 }
 
 void PortalShortcuts::bindAll() {

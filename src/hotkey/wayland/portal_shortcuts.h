@@ -37,6 +37,7 @@ signals:
 
 private slots:
     void onActivated(const QDBusMessage& message);
+    void onSessionClosed(const QDBusMessage& message);
 
 private:
     struct Shortcut {
