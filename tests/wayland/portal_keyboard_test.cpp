@@ -33,7 +33,7 @@ QString selectDevices(const QString& options) {
 
 class PortalKeyboardTest : public ::testing::Test {
 protected:
-    QString tokenFile() const { return programFolder.filePath(QStringLiteral("Quillon-Freigabe.token")); }
+    QString tokenFile() const { return programFolder.filePath(kRestoreTokenFileName); }
 
     QString savedToken() const {
         QFile file(tokenFile());

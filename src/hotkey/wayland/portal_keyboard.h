@@ -19,6 +19,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The file beside the program that keeps the portal's restore token.
+inline const QString kRestoreTokenFileName = QStringLiteral("Quillon-Freigabe.token");
+
 // Types into the focused window on desktops that offer no virtual keyboard to programs (GNOME,
 // KDE): the desktop portal's remote desktop session sends each character as a keysym.
 //
