@@ -3,7 +3,8 @@
 // the way the real portal does (a Request path returned at once, the result as that request's
 // Response signal afterwards) and writes each call it receives as one line to the log file.
 //
-//   fake_portal --log FILE [--version N] [--no-shortcuts] [--refuse-consent] [--reject-keysym HEX]
+//   fake_portal --log FILE [--version N] [--no-shortcuts] [--no-remote-desktop] [--refuse-consent]
+//               [--reject-keysym HEX]
 //
 // Driven by the tests through /control (interface quillon.test.FakePortal):
 //   CloseSessions()   the desktop ends every open session (Closed signal)
@@ -37,6 +38,7 @@ struct Settings {
     QString logFile;
     uint version = 2;
     bool shortcuts = true;
+    bool remoteDesktop = true;
     bool refuseConsent = false;
     int rejectedKeysym = -1;
 };
@@ -65,7 +67,7 @@ public:
         const QString member = message.member();
         if (interface == QLatin1String("org.freedesktop.DBus.Properties") && member == QLatin1String("Get"))
             return property(message);
-        if (interface == kRemoteDesktop)
+        if (interface == kRemoteDesktop && settings_.remoteDesktop)
             return remoteDesktop(message);
         if (interface == kGlobalShortcuts && settings_.shortcuts)
             return globalShortcuts(message);
@@ -128,9 +130,9 @@ private:
         const QString interface = message.arguments().value(0).toString();
         const QString name = message.arguments().value(1).toString();
         QVariant value;
-        if (interface == kRemoteDesktop && name == QLatin1String("version"))
+        if (interface == kRemoteDesktop && settings_.remoteDesktop && name == QLatin1String("version"))
             value = settings_.version;
-        else if (interface == kRemoteDesktop && name == QLatin1String("AvailableDeviceTypes"))
+        else if (interface == kRemoteDesktop && settings_.remoteDesktop && name == QLatin1String("AvailableDeviceTypes"))
             value = uint{7};
         else if (interface == kGlobalShortcuts && settings_.shortcuts && name == QLatin1String("version"))
             value = uint{1};
@@ -261,6 +263,7 @@ int main(int argc, char** argv) {
     parser.addOptions({{QStringLiteral("log"), QStringLiteral("Call log"), QStringLiteral("file")},
                        {QStringLiteral("version"), QStringLiteral("RemoteDesktop version"), QStringLiteral("n")},
                        {QStringLiteral("no-shortcuts"), QStringLiteral("Offer no GlobalShortcuts")},
+                       {QStringLiteral("no-remote-desktop"), QStringLiteral("Offer no RemoteDesktop")},
                        {QStringLiteral("refuse-consent"), QStringLiteral("The user refuses Start")},
                        {QStringLiteral("reject-keysym"), QStringLiteral("Keysym to refuse"), QStringLiteral("hex")}});
     parser.process(app);
@@ -269,6 +272,7 @@ int main(int argc, char** argv) {
     if (parser.isSet(QStringLiteral("version")))
         settings.version = parser.value(QStringLiteral("version")).toUInt();
     settings.shortcuts = !parser.isSet(QStringLiteral("no-shortcuts"));
+    settings.remoteDesktop = !parser.isSet(QStringLiteral("no-remote-desktop"));
     settings.refuseConsent = parser.isSet(QStringLiteral("refuse-consent"));
     if (parser.isSet(QStringLiteral("reject-keysym")))
         settings.rejectedKeysym = parser.value(QStringLiteral("reject-keysym")).toInt(nullptr, 16);

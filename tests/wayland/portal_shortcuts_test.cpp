@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QApplication>
 #include <QWidget>
@@ -9,6 +10,8 @@
 #include "hotkey/wayland/portal_hotkeys.h"
 #include "hotkey/wayland/portal_keyboard.h"
 #include "hotkey/wayland/portal_shortcuts.h"
+#include "hotkey/wayland/picker_request.h"
+#include "hotkey/wayland/wayland_desktop.h"
 
 namespace quillon::wayland {
 namespace {
@@ -50,9 +53,8 @@ public:
 TEST(PortalHotkeysTest, TheHotkeyIsProposedAndEachActivationIsAPress) {
     FakePortalBus bus;
     ASSERT_TRUE(bus.ready());
-    PortalShortcuts shortcuts(bus.connection());
-    PortalHotkeys hotkeys(shortcuts);
-    QSignalSpy answered(&shortcuts, &PortalShortcuts::bindAnswered);
+    PortalHotkeys hotkeys(std::make_unique<PortalShortcuts>(bus.connection()));
+    QSignalSpy answered(&hotkeys.shortcuts(), &PortalShortcuts::bindAnswered);
 
     QWidget picker;
     EXPECT_FALSE(hotkeys.registerHotKey(&picker, hotkeys.hotKeyId(QStringLiteral("Hotkey1")), Modifier::Control, 'T'));
@@ -74,21 +76,68 @@ TEST(PortalHotkeysTest, TheHotkeyIsProposedAndEachActivationIsAPress) {
     bus.control(QStringLiteral("Activate"), {shortcutId});
     ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow.presses.size() == 2; }, 5000));
     EXPECT_EQ(mainWindow.presses, (std::vector<quint16>{id, id}));
+    EXPECT_TRUE(hotkeys.wayInForce().contains(QStringLiteral("vorgeschlagen: Strg+K"))) << hotkeys.wayInForce().toStdString();
 }
 
-TEST(PortalOffersTest, EachWayIsOfferedOnlyWhereThePortalHasIt) {
-    {
-        FakePortalBus bus;
-        ASSERT_TRUE(bus.ready());
-        EXPECT_TRUE(PortalKeyboard::offered(bus.connection()));
-        EXPECT_TRUE(PortalShortcuts::offered(bus.connection()));
+// Without a virtual keyboard (no Wayland display here) the portal's keyboard types where the
+// portal offers one; the hotkey is "quillon --picker" always, and the portal's shortcut besides
+// where offered.
+class WaylandChoiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("XDG_RUNTIME_DIR", folder.path().toLocal8Bit());
+        qunsetenv("WAYLAND_DISPLAY");
     }
-    {
-        FakePortalBus bus({QStringLiteral("--no-shortcuts")});
-        ASSERT_TRUE(bus.ready());
-        EXPECT_TRUE(PortalKeyboard::offered(bus.connection()));
-        EXPECT_FALSE(PortalShortcuts::offered(bus.connection()));
-    }
+    void TearDown() override { qunsetenv("XDG_RUNTIME_DIR"); }
+
+    QString socketName() const { return folder.filePath(QStringLiteral("picker.sock")); }
+    QString tokenFile() const { return folder.filePath(kRestoreTokenFileName); }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(WaylandChoiceTest, ThePortalTypesAndBindsWhereItOffersBoth) {
+    FakePortalBus bus;
+    ASSERT_TRUE(bus.ready());
+    const KeyboardChoice keyboard = chooseKeyboard(bus.connection(), tokenFile());
+    EXPECT_NE(dynamic_cast<PortalKeyboard*>(keyboard.output.get()), nullptr);
+    EXPECT_EQ(keyboard.missing.size(), 1);  // why the virtual keyboard is not used
+
+    const auto hotkeys = chooseHotkeys(bus.connection(), socketName());
+    const QString way = hotkeys->wayInForce();
+    EXPECT_TRUE(way.contains(QStringLiteral("Desktop-Portal"))) << way.toStdString();
+    EXPECT_TRUE(way.contains(QStringLiteral("--picker"))) << way.toStdString();
+}
+
+TEST_F(WaylandChoiceTest, WithoutThePortalsInterfacesThereIsNoKeyboardAndOnlyThePickerCommand) {
+    FakePortalBus bus({QStringLiteral("--no-remote-desktop"), QStringLiteral("--no-shortcuts")});
+    ASSERT_TRUE(bus.ready());
+    const KeyboardChoice keyboard = chooseKeyboard(bus.connection(), tokenFile());
+    EXPECT_EQ(keyboard.output, nullptr);
+    ASSERT_EQ(keyboard.missing.size(), 2);
+    EXPECT_TRUE(keyboard.missing.at(1).contains(QStringLiteral("Desktop-Portal"))) << keyboard.missing.at(1).toStdString();
+
+    const auto hotkeys = chooseHotkeys(bus.connection(), socketName());
+    const QString way = hotkeys->wayInForce();
+    EXPECT_FALSE(way.contains(QStringLiteral("Desktop-Portal"))) << way.toStdString();
+    EXPECT_TRUE(way.contains(QStringLiteral("--picker"))) << way.toStdString();
+}
+
+// Both ways deliver a press: the portal's shortcut and "quillon --picker".
+TEST_F(WaylandChoiceTest, APressByEitherWayReachesTheWindow) {
+    FakePortalBus bus;
+    ASSERT_TRUE(bus.ready());
+    const auto hotkeys = chooseHotkeys(bus.connection(), socketName());
+    RecordingWindow mainWindow;
+    const quint16 id = 0x404B;
+    ASSERT_TRUE(hotkeys->registerHotKey(&mainWindow, id, Modifier::Control, 'K'));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.calls().filter(QStringLiteral("BindShortcuts")).size() == 1; }, 5000));
+
+    bus.control(QStringLiteral("Activate"), {QStringLiteral("quillon-hotkey-%1").arg(id)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow.presses.size() == 1; }, 5000));
+    ASSERT_TRUE(PickerRequests::handToRunningInstance(socketName()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow.presses.size() == 2; }, 5000));
+    EXPECT_EQ(mainWindow.presses, (std::vector<quint16>{id, id}));
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 namespace quillon::wayland {
 
-PortalHotkeys::PortalHotkeys(PortalShortcuts& shortcuts) : shortcuts_(shortcuts) {
-    QObject::connect(&shortcuts_, &PortalShortcuts::activated, &shortcuts_,
+PortalHotkeys::PortalHotkeys(std::unique_ptr<PortalShortcuts> shortcuts) : shortcuts_(std::move(shortcuts)) {
+    QObject::connect(shortcuts_.get(), &PortalShortcuts::activated, shortcuts_.get(),
                      [this](const QString& shortcutId) { onActivated(shortcutId); });
 }
 
@@ -18,10 +18,32 @@ bool PortalHotkeys::registerHotKey(QWidget* window, quint16 id, quint32 modifier
         return false;
     const QString shortcutId = QStringLiteral("quillon-hotkey-%1").arg(id);
     receivers_.insert(shortcutId, {window, id});
-    const QString trigger = preferredTrigger(modifiers, virtualKey);
-    qCInfo(waylandLog) << "global shortcuts: binding" << shortcutId << "proposed as" << trigger;
-    shortcuts_.bind(shortcutId, QStringLiteral("Auswahl der Mustertexte öffnen"), trigger);
+    trigger_ = preferredTrigger(modifiers, virtualKey);
+    qCInfo(waylandLog) << "global shortcuts: binding" << shortcutId << "proposed as" << trigger_;
+    shortcuts_->bind(shortcutId, QStringLiteral("Auswahl der Mustertexte öffnen"), trigger_);
     return true;
+}
+
+namespace {
+
+// "CTRL+k" as the German keyboard names it: "Strg+K".
+QString readable(QString trigger) {
+    trigger.replace(QStringLiteral("CTRL+"), QStringLiteral("Strg+"))
+        .replace(QStringLiteral("ALT+"), QStringLiteral("Alt+"))
+        .replace(QStringLiteral("SHIFT+"), QStringLiteral("Umschalt+"));
+    if (trigger.size() >= 2 && trigger.at(trigger.size() - 2) == QLatin1Char('+'))
+        trigger.back() = trigger.back().toUpper();
+    return trigger;
+}
+
+}  // namespace
+
+QString PortalHotkeys::wayInForce() {
+    QString way = QStringLiteral("Hotkey über das Desktop-Portal: die Tastenkombination, die der Desktop für "
+                                 "Quillon eingerichtet hat (in seinen Einstellungen änderbar");
+    if (!trigger_.isEmpty())
+        way += QStringLiteral("; vorgeschlagen: %1").arg(readable(trigger_));
+    return way + QStringLiteral(").");
 }
 
 void PortalHotkeys::onActivated(const QString& shortcutId) {

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 #include "desktop/atom_table.h"
 #include "desktop/hotkeys.h"
 #include "hotkey/wayland/portal_shortcuts.h"
@@ -16,15 +18,19 @@ namespace quillon::wayland {
 // passed on: the desktop would ask the user to bind a key that does nothing.
 class PortalHotkeys : public Hotkeys {
 public:
-    explicit PortalHotkeys(PortalShortcuts& shortcuts);
+    explicit PortalHotkeys(std::unique_ptr<PortalShortcuts> shortcuts);
 
     quint16 hotKeyId(const QString& name) override;
     bool registerHotKey(QWidget* window, quint16 id, quint32 modifiers, quint32 virtualKey) override;
+    QString wayInForce() override;
+
+    PortalShortcuts& shortcuts() { return *shortcuts_; }
 
 private:
     void onActivated(const QString& shortcutId);
 
-    PortalShortcuts& shortcuts_;
+    std::unique_ptr<PortalShortcuts> shortcuts_;
+    QString trigger_;
     AtomTable atoms_;
     QMap<QString, QPair<QPointer<QWidget>, quint16>> receivers_;
 };

@@ -1,6 +1,10 @@
 #include "hotkey/wayland/wayland_desktop.h"
 
+#include "hotkey/wayland/both_hotkeys.h"
 #include "hotkey/wayland/picker_command_hotkeys.h"
+#include "hotkey/wayland/portal_hotkeys.h"
+#include "hotkey/wayland/portal_keyboard.h"
+#include "hotkey/wayland/portal_shortcuts.h"
 #include "hotkey/wayland/picker_request.h"
 #include "hotkey/wayland/wayland_keyboards.h"
 #include "hotkey/wayland/wayland_log.h"
@@ -30,22 +34,37 @@ QString WaylandDesktop::missingForTyping() {
                    "Quillon läuft trotzdem: Texte bearbeiten und verwalten geht wie sonst.");
 }
 
-KeyboardChoice chooseKeyboard() {
+KeyboardChoice chooseKeyboard(const QDBusConnection& portalBus, const QString& tokenFile) {
     KeyboardChoice choice;
     try {
         choice.output = std::make_unique<VirtualKeyboardOutput>(std::make_unique<VirtualKeyboard>());
+        return choice;
     } catch (const VirtualKeyboardError& error) {
         qCWarning(waylandLog) << "no virtual keyboard:" << error.what();
         choice.missing << QString::fromUtf8(error.what());
     }
+    if (PortalKeyboard::offered(portalBus)) {
+        choice.output = std::make_unique<PortalKeyboard>(portalBus, tokenFile);
+        return choice;
+    }
+    qCWarning(waylandLog) << "no portal keyboard: the portal offers no remote desktop keyboard";
+    choice.missing << QStringLiteral("Das Desktop-Portal bietet keine Fernsteuerung der Tastatur an.");
     return choice;
 }
 
+std::unique_ptr<Hotkeys> chooseHotkeys(const QDBusConnection& portalBus, const QString& socketName) {
+    auto picker = std::make_unique<PickerCommandHotkeys>(socketName);
+    if (!PortalShortcuts::offered(portalBus))
+        return picker;
+    return std::make_unique<BothHotkeys>(
+            std::make_unique<PortalHotkeys>(std::make_unique<PortalShortcuts>(portalBus)), std::move(picker));
+}
+
 std::unique_ptr<WaylandDesktop> createWaylandDesktop(const QString& appDir) {
-    KeyboardChoice keyboard = chooseKeyboard();
-    return std::make_unique<WaylandDesktop>(
-            std::make_unique<PickerCommandHotkeys>(PickerRequests::socketNameFor(appDir)),
-            std::move(keyboard.output), std::move(keyboard.missing));
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    KeyboardChoice keyboard = chooseKeyboard(bus, appDir + kRestoreTokenFileName);
+    return std::make_unique<WaylandDesktop>(chooseHotkeys(bus, PickerRequests::socketNameFor(appDir)),
+                                            std::move(keyboard.output), std::move(keyboard.missing));
 }
 
 }  // namespace quillon::wayland

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QStringList>
 #include <memory>
 
@@ -39,11 +40,17 @@ struct KeyboardChoice {
     QStringList missing;
 };
 
-// The first way of typing this desktop offers: its virtual keyboard protocol.
-KeyboardChoice chooseKeyboard();
+// The first way of typing this desktop offers: its virtual keyboard protocol (wlroots
+// desktops), else the portal's remote desktop keyboard (GNOME, KDE) on portalBus, which keeps
+// its restore token in tokenFile.
+KeyboardChoice chooseKeyboard(const QDBusConnection& portalBus, const QString& tokenFile);
 
-// The Wayland desktop for the program in appDir: presses by "quillon --picker", typing as
-// chooseKeyboard finds.
+// "quillon --picker" (listening on socketName) always, and the portal's global shortcuts on
+// portalBus where the desktop offers them.
+std::unique_ptr<Hotkeys> chooseHotkeys(const QDBusConnection& portalBus, const QString& socketName);
+
+// The Wayland desktop for the program in appDir: hotkeys and typing as the choosers find, with
+// the portal on the user's session bus.
 std::unique_ptr<WaylandDesktop> createWaylandDesktop(const QString& appDir);
 
 }  // namespace quillon::wayland
