@@ -13,8 +13,9 @@ WaylandTargetWindows::WaylandTargetWindows(std::function<std::optional<QString>(
     : focusedTitle_(focusedTitle ? std::move(focusedTitle) : swayFocusedWindowTitle) {}
 
 std::optional<WindowHandle> WaylandTargetWindows::windowInFront() {
-    if (QWidget* ours = QApplication::activeWindow())
-        return handleOf(ours);
+    // While the desktop gives us the focus, ours is in front (0 for a moment between two of ours).
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+        return handleOf(QApplication::activeWindow());
     return kWindowOfAnotherProgram;
 }
 
@@ -27,21 +28,23 @@ std::optional<QString> WaylandTargetWindows::titleOf(WindowHandle window) {
 bool WaylandTargetWindows::bringToFront(WindowHandle window) {
     if (window != kWindowOfAnotherProgram)
         return false;
-    if (!QApplication::activeWindow())
+    // Only the desktop's word counts: Qt forgets our active window as soon as it is hidden, but the
+    // application stays active until the desktop has moved the keyboard focus to another program.
+    // The event loop meanwhile sends the hidden window's requests and takes the desktop's answer.
+    const auto focusLeftUs = [] { return QGuiApplication::applicationState() != Qt::ApplicationActive; };
+    if (focusLeftUs())
         return true;
-    // The desktop moves the focus when it has handled our hidden window: wait for it to say so,
-    // answering its other events meanwhile.
     QEventLoop loop;
     QTimer bound;
     bound.setSingleShot(true);
     QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(qApp, &QApplication::focusChanged, &loop, [&loop] {
-        if (!QApplication::activeWindow())
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &loop, [&] {
+        if (focusLeftUs())
             loop.quit();
     });
     bound.start(kFocusReturnBound);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return !QApplication::activeWindow();
+    return focusLeftUs();
 }
 
 std::optional<bool> WaylandTargetWindows::stillExists(WindowHandle window) {

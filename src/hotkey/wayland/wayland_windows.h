@@ -18,10 +18,10 @@ public:
     // focusedTitle: asked for the title of the focused window (sway's, by default).
     explicit WaylandTargetWindows(std::function<std::optional<QString>()> focusedTitle = {});
 
-    // One of ours when it has the focus, else kWindowOfAnotherProgram.
+    // One of ours while it has the focus, else kWindowOfAnotherProgram.
     std::optional<WindowHandle> windowInFront() override;
     std::optional<QString> titleOf(WindowHandle window) override;
-    // Waits, bounded, until none of our windows has the focus any more; no window is raised.
+    // Waits, bounded, until the desktop has taken the focus from our windows; no window is raised.
     bool bringToFront(WindowHandle window) override;
     std::optional<bool> stillExists(WindowHandle window) override;
     WindowHandle handleOf(QWidget* window) override;
