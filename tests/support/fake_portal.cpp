@@ -4,7 +4,7 @@
 // Response signal afterwards) and writes each call it receives as one line to the log file.
 //
 //   fake_portal --log FILE [--version N] [--no-shortcuts] [--no-remote-desktop] [--refuse-consent]
-//               [--reject-keysym HEX]
+//               [--reject-keysym HEX] [--close-at-keysym HEX]
 //
 // Driven by the tests through /control (interface quillon.test.FakePortal):
 //   CloseSessions()   the desktop ends every open session (Closed signal)
@@ -41,6 +41,7 @@ struct Settings {
     bool remoteDesktop = true;
     bool refuseConsent = false;
     int rejectedKeysym = -1;
+    int closingKeysym = -1;  // the user ends the session as this keysym comes
 };
 
 // "key=value" for each option, sorted; the per-call handle tokens are left out.
@@ -181,6 +182,8 @@ private:
             record(QStringLiteral("RemoteDesktop.NotifyKeyboardKeysym keysym=0x%1 state=%2")
                        .arg(keysym, 0, 16)
                        .arg(state));
+            if (keysym == settings_.closingKeysym && started_.contains(session))
+                closeSessions();
             if (!started_.contains(session))
                 fail(message, QStringLiteral("Session is not started"));
             else if (keysym == settings_.rejectedKeysym)
@@ -223,13 +226,17 @@ private:
         return false;
     }
 
+    void closeSessions() {
+        for (const QString& session : std::as_const(sessions_)) {
+            bus_.send(QDBusMessage::createSignal(session, kSession, QStringLiteral("Closed")) << QVariantMap{});
+            started_.remove(session);
+        }
+        sessions_.clear();
+    }
+
     bool control(const QDBusMessage& message) {
         if (message.member() == QLatin1String("CloseSessions")) {
-            for (const QString& session : std::as_const(sessions_)) {
-                bus_.send(QDBusMessage::createSignal(session, kSession, QStringLiteral("Closed")) << QVariantMap{});
-                started_.remove(session);
-            }
-            sessions_.clear();
+            closeSessions();
             reply(message, {});
             return true;
         }
@@ -265,7 +272,9 @@ int main(int argc, char** argv) {
                        {QStringLiteral("no-shortcuts"), QStringLiteral("Offer no GlobalShortcuts")},
                        {QStringLiteral("no-remote-desktop"), QStringLiteral("Offer no RemoteDesktop")},
                        {QStringLiteral("refuse-consent"), QStringLiteral("The user refuses Start")},
-                       {QStringLiteral("reject-keysym"), QStringLiteral("Keysym to refuse"), QStringLiteral("hex")}});
+                       {QStringLiteral("reject-keysym"), QStringLiteral("Keysym to refuse"), QStringLiteral("hex")},
+                       {QStringLiteral("close-at-keysym"), QStringLiteral("Keysym that ends the session"),
+                        QStringLiteral("hex")}});
     parser.process(app);
     Settings settings;
     settings.logFile = parser.value(QStringLiteral("log"));
@@ -276,6 +285,8 @@ int main(int argc, char** argv) {
     settings.refuseConsent = parser.isSet(QStringLiteral("refuse-consent"));
     if (parser.isSet(QStringLiteral("reject-keysym")))
         settings.rejectedKeysym = parser.value(QStringLiteral("reject-keysym")).toInt(nullptr, 16);
+    if (parser.isSet(QStringLiteral("close-at-keysym")))
+        settings.closingKeysym = parser.value(QStringLiteral("close-at-keysym")).toInt(nullptr, 16);
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     FakePortal portal(bus, settings);

@@ -163,5 +163,26 @@ TEST_F(PortalKeyboardTest, AfterTheDesktopClosesTheSessionTheNextTypingStartsANe
     EXPECT_EQ(bus.calls(), expected);
 }
 
+// The user ends the remote control in the middle of a text: typing stops there, the message
+// says why and where, and the next text starts a new session.
+TEST_F(PortalKeyboardTest, ASessionEndedWhileTypingStopsThereAndSaysSo) {
+    FakePortalBus bus({QStringLiteral("--close-at-keysym"), QStringLiteral("63")});
+    ASSERT_TRUE(bus.ready());
+    PortalKeyboard keyboard(bus.connection(), tokenFile());
+    try {
+        keyboard.typeText(QStringLiteral("abcd"));
+        FAIL() << "an ended session must stop the typing";
+    } catch (const PortalKeyboardError& e) {
+        const QString message = QString::fromUtf8(e.what());
+        EXPECT_TRUE(message.contains(QStringLiteral("beendet"))) << e.what();
+        EXPECT_TRUE(message.contains(QStringLiteral("„c“"))) << e.what();
+    }
+    EXPECT_FALSE(keyboard.hasSession());
+
+    keyboard.typeText(QStringLiteral("e"));
+    EXPECT_EQ(bus.calls().filter(QStringLiteral("CreateSession")).size(), 2);
+    EXPECT_EQ(bus.calls().last(), keysym(0x65, 0));
+}
+
 }  // namespace
 }  // namespace quillon::wayland

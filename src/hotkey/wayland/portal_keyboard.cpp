@@ -1,6 +1,8 @@
 #include "hotkey/wayland/portal_keyboard.h"
 
+#include <QCoreApplication>
 #include <QDBusObjectPath>
+#include <QEventLoop>
 
 #include <xkbcommon/xkbcommon.h>
 
@@ -103,10 +105,18 @@ void PortalKeyboard::sendKeysym(int keysym, uint state, char32_t character) {
     const QDBusMessage reply = bus_.call(call);
     if (reply.type() == QDBusMessage::ReplyMessage)
         return;
-    // GNOME answers so for a keysym that its keymap lacks. Typing on would leave a gap in the
-    // text, so it stops here.
     qCWarning(waylandLog) << "portal keyboard: NotifyKeyboardKeysym" << Qt::hex << keysym << "refused:"
                           << reply.errorName() << reply.errorMessage();
+    // The desktop ended the session meanwhile (the user stopped the remote control): its Closed
+    // signal waits in the queue, ahead of this reply.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!hasSession())
+        throw PortalKeyboardError(QStringLiteral("Der Desktop hat die Steuerung der Tastatur beendet. Der Text "
+                                                 "wurde nur bis vor dem Zeichen %1 getippt.")
+                                      .arg(characterName(character))
+                                      .toStdString());
+    // GNOME answers so for a keysym that its keymap lacks. Typing on would leave a gap in the
+    // text, so it stops here.
     throw PortalKeyboardError(QStringLiteral("Der Desktop hat das Zeichen %1 nicht angenommen. Der Text wurde "
                                              "nur bis vor diesem Zeichen getippt.")
                                   .arg(characterName(character))
