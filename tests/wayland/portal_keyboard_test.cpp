@@ -70,7 +70,10 @@ TEST_F(PortalKeyboardTest, TheRestoreTokenIsSavedPrivatelyAndHandedBackNextRun) 
     EXPECT_EQ(savedToken(), QStringLiteral("fake-token-1"));
     EXPECT_EQ(QFile::permissions(tokenFile()), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 
+    // A file that others could read (copied in with the program folder) is made private again.
+    QFile::setPermissions(tokenFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     PortalKeyboard(bus.connection(), tokenFile()).typeText(QStringLiteral("b"));
+    EXPECT_EQ(QFile::permissions(tokenFile()), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_EQ(bus.calls().filter(QStringLiteral("SelectDevices")),
               QStringList({selectDevices(QStringLiteral("persist_mode=2 types=1")),
                            selectDevices(QStringLiteral("persist_mode=2 restore_token=fake-token-1 types=1"))}));
