@@ -151,9 +151,7 @@ QVariantMap PortalKeyboard::request(const QString& method, QVariantList argument
 
 void PortalKeyboard::startSession() {
     QVariantMap create{{QStringLiteral("session_handle_token"), newPortalToken()}};
-    const QString session = request(QStringLiteral("CreateSession"), {}, create)
-                                .value(QStringLiteral("session_handle"))
-                                .toString();
+    const QString session = portalSessionHandle(request(QStringLiteral("CreateSession"), {}, create));
     if (session.isEmpty()) {
         qCWarning(waylandLog) << "portal keyboard: CreateSession gave no session handle";
         failBeforeTyping(QStringLiteral("das Desktop-Portal hat keine Sitzung eröffnet."));

@@ -16,6 +16,13 @@ const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request
 
 }  // namespace
 
+QString portalSessionHandle(const QVariantMap& results) {
+    const QVariant handle = results.value(QStringLiteral("session_handle"));
+    if (handle.userType() == qMetaTypeId<QDBusObjectPath>())
+        return handle.value<QDBusObjectPath>().path();
+    return handle.toString();
+}
+
 QString newPortalToken() {
     static unsigned counter = 0;
     return QStringLiteral("quillon%1").arg(++counter);

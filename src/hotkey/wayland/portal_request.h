@@ -34,6 +34,10 @@ struct PortalAnswer {
     QString error;  // the D-Bus error name and text, for CallFailed
 };
 
+// The session handle from a CreateSession answer: documented as a string, though an object path
+// is taken too.
+QString portalSessionHandle(const QVariantMap& results);
+
 // A name for a request or session handle that is unique within this connection.
 QString newPortalToken();
 

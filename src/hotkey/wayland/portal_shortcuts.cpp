@@ -124,7 +124,7 @@ void PortalShortcuts::createSession() {
                         {QStringLiteral("session_handle_token"), newPortalToken()}};
     sendPortalRequest(bus_, call, token, this, [this](const PortalAnswer& answer) {
         creatingSession_ = false;
-        session_ = answer.results.value(QStringLiteral("session_handle")).toString();
+        session_ = portalSessionHandle(answer.results);
         if (answer.status != PortalAnswer::Status::Success || session_.isEmpty()) {
             qCWarning(waylandLog) << "global shortcuts: CreateSession failed:" << static_cast<int>(answer.status)
                                   << answer.error;
