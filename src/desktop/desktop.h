@@ -19,6 +19,9 @@ public:
     virtual TargetWindows& windows() = 0;
     virtual KeyboardOutput& keyboard() = 0;
     virtual Launcher& launcher() = 0;
+    // Why nothing can be typed on this desktop and how the user gets it to work, in German;
+    // empty when typing works.
+    virtual QString missingForTyping() { return {}; }
 };
 
 // The implementation in force; installed once at start (or by a test).

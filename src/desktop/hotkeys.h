@@ -35,6 +35,9 @@ public:
     // combination is held already (by us or another program), or the desktop lets no program
     // reserve keys.
     virtual bool registerHotKey(QWidget* window, quint16 id, quint32 modifiers, quint32 virtualKey) = 0;
+    // Where presses reach the program another way than through a reserved combination, a short
+    // German text for the user that says how; empty where registering is all it takes.
+    virtual QString wayInForce() { return {}; }
 };
 
 }  // namespace quillon

@@ -28,6 +28,10 @@ public:
     virtual std::optional<bool> stillExists(WindowHandle window) = 0;
     // The handle under which the desktop knows one of our own windows.
     virtual WindowHandle handleOf(QWidget* window) = 0;
+    // True where the desktop brings no window to the front on a program's request but gives the
+    // keyboard focus back to the window that had it once ours step aside: the picker then hides
+    // before it types, and bringToFront only waits for the focus to come back.
+    virtual bool givesFocusBack() { return false; }
 
     std::optional<bool> isInFront(WindowHandle window) {
         const std::optional<WindowHandle> front = windowInFront();

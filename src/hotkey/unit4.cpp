@@ -72,6 +72,10 @@ void TForm4::FileListBox1Click() {
 
     if (TargetWindow > 0) {
         TargetWindows& windows = desktop().windows();
+        // Where the desktop gives the focus back by itself, the picker steps aside for the target
+        // window; the next hotkey opens it again.
+        if (windows.givesFocusBack())
+            hide();
         windows.bringToFront(TargetWindow);
         // Keys go to whichever window has the focus: type only into the remembered window, never
         // into what happens to be in front after it was closed or could not be activated.
@@ -80,7 +84,10 @@ void TForm4::FileListBox1Click() {
             return;
         }
         if (!windows.isInFront(TargetWindow).value_or(false)) {
-            qCWarning(lcHotkey, "nothing typed: the target window 0x%llx did not come to the front", TargetWindow);
+            if (windows.givesFocusBack())
+                qCWarning(lcHotkey, "nothing typed: the desktop did not give the focus back from Quillon's windows in time");
+            else
+                qCWarning(lcHotkey, "nothing typed: the target window 0x%llx did not come to the front", TargetWindow);
             return;
         }
         QString typed = memoText(*ui->Memo1);

@@ -6,6 +6,16 @@
 
 namespace quillon {
 
+// Before the application exists: a start with --picker hands the request to the Quillon that
+// runs already; true when it took it (this start then ends at once).
+bool handPickerRequestToRunningQuillon(int argc, char** argv);
+
+// Before the application exists: the window system Qt connects to. In a Wayland session that is
+// Wayland (where Qt's plugin for it is installed), unless the user chose with QT_QPA_PLATFORM.
+// The choice is made through QT_QPA_PLATFORM; true when it was set here and is to be taken back
+// once the application exists (programs Quillon starts choose for themselves).
+bool chooseWindowSystem();
+
 // The desktop layer for the window system the application runs on.
 std::unique_ptr<Desktop> createPlatformDesktop();
 

@@ -4,6 +4,7 @@
 #include "shell/program.h"
 #include "shell/quillon_application.h"
 #include "shell/unit1.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/program_values.h"
 #include "toolkit/style_manager.h"
 
@@ -12,7 +13,12 @@ using namespace quillon;
 int main(int argc, char** argv) {
     // The forms' pictures live in the core library's resources.
     Q_INIT_RESOURCE(quillon);
+    if (handPickerRequestToRunningQuillon(argc, argv))
+        return 0;
+    const bool windowSystemChosen = chooseWindowSystem();
     QuillonApplication app(argc, argv);
+    if (windowSystemChosen)
+        qunsetenv("QT_QPA_PLATFORM");
     std::setlocale(LC_ALL, "");
     initProgramValues();
     installDesktop(createPlatformDesktop());
@@ -20,6 +26,9 @@ int main(int argc, char** argv) {
     StyleManager::TrySetStyle(QStringLiteral("Emerald Light Slate"));
     createWindows();
     Form1->show();
+    // The program goes on without typing: editing and managing snippets still work.
+    if (const QString missing = desktop().missingForTyping(); !missing.isEmpty())
+        dialogs().showMessage(missing);
     const int result = app.exec();
     destroyWindows();
     // The desktop layer gives back what it borrowed from the X server while the connection is open.

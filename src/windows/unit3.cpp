@@ -1,9 +1,11 @@
 #include "windows/unit3.h"
 
+#include <QLabel>
 #include <QShowEvent>
 #include <QWindow>
 
 #include "data/options_record.h"
+#include "desktop/desktop.h"
 #include "hotkey/hotkey_values.h"
 #include "toolkit/help_context.h"
 #include "toolkit/program_values.h"
@@ -29,6 +31,7 @@ TForm3::TForm3() : ui(std::make_unique<Ui::TForm3>()) {
     for (QWidget* text : {static_cast<QWidget*>(ui->CheckBox1), static_cast<QWidget*>(ui->Label2)})
         growToText(text);
     ui->HotKey1->setValue(0x4054);
+    showHotkeyWay(desktop().hotkeys().wayInForce());
     setFixedSize(size());
     centreOnScreen(this);
 
@@ -46,6 +49,20 @@ void TForm3::loadControlsFromOptions() {
         ui->CheckBox1->setChecked(false);
     else if (Options.trayAtStart() == 1)
         ui->CheckBox1->setChecked(true);
+}
+
+void TForm3::showHotkeyWay(const QString& way) {
+    if (way.isEmpty())
+        return;
+    // A line under the notes, where the window grows by its height: the buttons' strip moves down.
+    auto* label = new QLabel(way, this);
+    label->setObjectName(QStringLiteral("HotkeyWay"));
+    label->setWordWrap(true);
+    label->setGeometry(ui->Label2->x(), ui->Label2->geometry().bottom() + 6, ui->Label2->width(), 0);
+    label->setFixedHeight(label->heightForWidth(label->width()));
+    const int grown = label->height() + 6;
+    ui->Panel1->move(ui->Panel1->x(), ui->Panel1->y() + grown);
+    resize(width(), height() + grown);
 }
 
 void TForm3::FormCreate() {

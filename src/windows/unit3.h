@@ -35,6 +35,8 @@ protected:
 private:
     // "Speichern", "Beenden" and "Hilfe" around the middle of the window's outer width.
     void placeBottomButtons();
+    // On desktops where the hotkey arrives another way than by a reserved combination: how.
+    void showHotkeyWay(const QString& way);
 
     std::unique_ptr<Ui::TForm3> ui;
 };

@@ -11,9 +11,13 @@
 #   start_user_keyboard BUILD_DIR LAYOUT
 #                            the user's keyboard (headless sway has none) with LAYOUT
 #   user_press KEYCODE...    the user presses and releases these evdev keys, one after the other
-#   start_foot NAME          a foot whose shell writes what it receives to "$WORK/NAME.out";
+#   start_foot NAME [TITLE]  a foot whose shell writes what it receives to "$WORK/NAME.out";
 #                            returns once it has the focus and its `cat` runs
 #   wait_for_file_size FILE BYTES
+#   window_field TITLE FIELD the window titled TITLE in sway's tree: its "focused", "floating"
+#                            (true for a floating window) or "content" (x y of its inside) field;
+#                            fails when there is no such window
+#   user_click X Y           the user clicks the left button at X Y of the layout
 
 set -euo pipefail
 
@@ -144,8 +148,8 @@ is_focused() {
 }
 
 start_foot() {
-  local name=$1
-  user_command foot --app-id "quillon-$name" --log-level=warning \
+  local name=$1 title=${2:-foot}
+  user_command foot --app-id "quillon-$name" --title "$title" --log-level=warning \
     sh -c "stty -icanon -echo; touch '$WORK/$name.ready'; exec cat > '$WORK/$name.out'"
   "${USER_COMMAND[@]}" >"$WORK/foot-$name.log" 2>&1 &
   RING_PIDS+=($!)
@@ -159,4 +163,45 @@ file_size_at_least() {
 
 wait_for_file_size() {
   wait_for "$2 bytes in $1" file_size_at_least "$1" "$2"
+}
+
+window_field() {
+  as_user swaymsg -t get_tree | python3 -c '
+import json, sys
+title, field = sys.argv[1], sys.argv[2]
+def walk(node, floating):
+    if node.get("name") == title and node.get("type") in ("con", "floating_con") and node.get("pid"):
+        return node, floating
+    for child in node.get("nodes", []):
+        found = walk(child, floating)
+        if found:
+            return found
+    for child in node.get("floating_nodes", []):
+        found = walk(child, True)
+        if found:
+            return found
+found = walk(json.load(sys.stdin), False)
+if not found:
+    sys.exit(1)
+node, floating = found
+if field == "floating":
+    print("true" if floating else "false")
+elif field == "content":
+    print(node["rect"]["x"] + node["window_rect"]["x"], node["rect"]["y"] + node["window_rect"]["y"])
+else:
+    print("true" if node.get(field) else "false")' "$1" "$2"
+}
+
+window_is() {
+  [ "$(window_field "$1" "$2")" = true ]
+}
+
+window_gone() {
+  ! window_field "$1" focused
+}
+
+user_click() {
+  as_user swaymsg seat seat0 cursor set "$1" "$2" >/dev/null
+  as_user swaymsg seat seat0 cursor press button1 >/dev/null
+  as_user swaymsg seat seat0 cursor release button1 >/dev/null
 }

@@ -1,7 +1,8 @@
 // Stands in for the user's own keyboard on a headless sway, which has none: a virtual keyboard
 // with the keymap of a layout (evdev rules), kept for the whole session. It presses the evdev key
 // codes read from standard input, one per line, and answers each with "done"; "ready" when it is
-// set up. With it the seat has a keyboard before any target starts, as on a real desktop, and the
+// set up. A line "ctrl+KEY" presses KEY while the left Ctrl key is held. It also plugs in a mouse
+// (a virtual pointer), so that the seat has a pointer and sway's cursor commands reach programs. With it the seat has a keyboard before any target starts, as on a real desktop, and the
 // ring sees what the user's layout gives before and after Quillon typed.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -14,11 +15,17 @@
 #include <string>
 
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
+#include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
 namespace {
 
+constexpr std::uint32_t kLeftCtrl = 29;
+// Control is the third modifier of every keymap made from the evdev rules.
+constexpr std::uint32_t kControlMask = 1U << 2;
+
 wl_seat* seat = nullptr;
 zwp_virtual_keyboard_manager_v1* manager = nullptr;
+zwlr_virtual_pointer_manager_v1* pointerManager = nullptr;
 
 void onGlobal(void*, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t) {
     if (std::strcmp(interface, wl_seat_interface.name) == 0 && seat == nullptr)
@@ -26,6 +33,9 @@ void onGlobal(void*, wl_registry* registry, std::uint32_t name, const char* inte
     if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0)
         manager = static_cast<zwp_virtual_keyboard_manager_v1*>(
             wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
+    if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0)
+        pointerManager = static_cast<zwlr_virtual_pointer_manager_v1*>(
+            wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
 }
 
 void onGlobalRemove(void*, wl_registry*, std::uint32_t) {}
@@ -60,10 +70,11 @@ int main(int argc, char** argv) {
     static const wl_registry_listener listener = {onGlobal, onGlobalRemove};
     wl_registry_add_listener(wl_display_get_registry(display), &listener, nullptr);
     wl_display_roundtrip(display);
-    if (seat == nullptr || manager == nullptr) {
-        std::fprintf(stderr, "the desktop offers no virtual keyboard\n");
+    if (seat == nullptr || manager == nullptr || pointerManager == nullptr) {
+        std::fprintf(stderr, "the desktop offers no virtual keyboard or pointer\n");
         return 1;
     }
+    zwlr_virtual_pointer_v1* pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(pointerManager, seat);
     zwp_virtual_keyboard_v1* keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager, seat);
     const int fd = memfd_create("user-keymap", MFD_CLOEXEC);
     if (fd < 0 || write(fd, keymap.c_str(), keymap.size() + 1) != static_cast<ssize_t>(keymap.size() + 1))
@@ -77,14 +88,27 @@ int main(int argc, char** argv) {
 
     std::uint32_t time = 0;
     std::string line;
+    const std::string ctrlPrefix = "ctrl+";
     while (std::getline(std::cin, line)) {
-        const auto key = static_cast<std::uint32_t>(std::stoul(line));
+        const bool withCtrl = line.starts_with(ctrlPrefix);
+        const auto key = static_cast<std::uint32_t>(std::stoul(withCtrl ? line.substr(ctrlPrefix.size()) : line));
+        // The desktop takes a virtual keyboard's modifier state as the keyboard states it, not
+        // from its keys: the held Ctrl key is stated as well.
+        if (withCtrl) {
+            zwp_virtual_keyboard_v1_key(keyboard, ++time, kLeftCtrl, WL_KEYBOARD_KEY_STATE_PRESSED);
+            zwp_virtual_keyboard_v1_modifiers(keyboard, kControlMask, 0, 0, 0);
+        }
         zwp_virtual_keyboard_v1_key(keyboard, ++time, key, WL_KEYBOARD_KEY_STATE_PRESSED);
         zwp_virtual_keyboard_v1_key(keyboard, ++time, key, WL_KEYBOARD_KEY_STATE_RELEASED);
+        if (withCtrl) {
+            zwp_virtual_keyboard_v1_key(keyboard, ++time, kLeftCtrl, WL_KEYBOARD_KEY_STATE_RELEASED);
+            zwp_virtual_keyboard_v1_modifiers(keyboard, 0, 0, 0, 0);
+        }
         if (wl_display_roundtrip(display) < 0)
             return 1;
         std::cout << "done" << std::endl;
     }
+    zwlr_virtual_pointer_v1_destroy(pointer);
     zwp_virtual_keyboard_v1_destroy(keyboard);
     wl_display_roundtrip(display);
     wl_display_disconnect(display);

@@ -12,13 +12,6 @@ namespace {
 constexpr std::uint32_t kFirstKeycode = 9;  // XKB key codes are evdev codes plus 8
 constexpr std::uint32_t kEvdevOffset = 8;
 
-xkb_keysym_t keysymFor(char32_t c) {
-    if (c == U'\r') return XKB_KEY_Return;
-    // Not every xkbcommon release refuses lone surrogates itself; they are no characters.
-    if (c >= 0xD800 && c <= 0xDFFF) return XKB_KEY_NoSymbol;
-    return xkb_utf32_to_keysym(static_cast<std::uint32_t>(c));
-}
-
 std::string keyName(std::uint32_t keycode) {
     // Four characters at most: XWayland hands the keymap to the X keymap compiler.
     std::array<char, 8> name{};
@@ -56,6 +49,13 @@ std::string keymapText(const std::vector<xkb_keysym_t>& keysyms) {
 }
 
 }  // namespace
+
+std::uint32_t keysymFor(char32_t c) {
+    if (c == U'\r') return XKB_KEY_Return;
+    // Not every xkbcommon release refuses lone surrogates itself; they are no characters.
+    if (c >= 0xD800 && c <= 0xDFFF) return XKB_KEY_NoSymbol;
+    return xkb_utf32_to_keysym(static_cast<std::uint32_t>(c));
+}
 
 KeyPlan planKeys(std::u32string_view text) {
     KeyPlan plan;

@@ -26,6 +26,10 @@ struct KeyPlan {
     std::u32string untypable;
 };
 
+// The keysym that types c: CR is the Return key, every other character the keysym that stands
+// for it; 0 (no symbol) for code points that none stands for.
+std::uint32_t keysymFor(char32_t c);
+
 // CR is the Return key; every other character is the keysym that stands for it.
 KeyPlan planKeys(std::u32string_view text);
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+#include "desktop/atom_table.h"
+#include "desktop/hotkeys.h"
+#include "hotkey/wayland/portal_shortcuts.h"
+
+namespace quillon::wayland {
+
+// Hotkeys through the portal's global shortcuts: a window that answers its hotkeys gets its
+// combination proposed to the desktop, and each press reaches its WMHotKey(id) as on X11.
+// Registrations that would only reserve a combination (windows without WMHotKey) are not
+// passed on: the desktop would ask the user to bind a key that does nothing.
+class PortalHotkeys : public Hotkeys {
+public:
+    explicit PortalHotkeys(std::unique_ptr<PortalShortcuts> shortcuts);
+
+    quint16 hotKeyId(const QString& name) override;
+    bool registerHotKey(QWidget* window, quint16 id, quint32 modifiers, quint32 virtualKey) override;
+    QString wayInForce() override;
+
+    PortalShortcuts& shortcuts() { return *shortcuts_; }
+
+private:
+    void onActivated(const QString& shortcutId);
+
+    std::unique_ptr<PortalShortcuts> shortcuts_;
+    QString trigger_;
+    AtomTable atoms_;
+    QMap<QString, QPair<QPointer<QWidget>, quint16>> receivers_;
+};
+
+}  // namespace quillon::wayland

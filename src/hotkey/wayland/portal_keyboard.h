@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QObject>
+#include <QString>
+
+#include <stdexcept>
+
+#include "desktop/keyboard_output.h"
+#include "hotkey/wayland/portal_request.h"
+#include "hotkey/wayland/restore_token_file.h"
+
+namespace quillon::wayland {
+
+// Typing through the portal failed; the message is German and meant for the user.
+class PortalKeyboardError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The file beside the program that keeps the portal's restore token.
+inline const QString kRestoreTokenFileName = QStringLiteral("Quillon-Freigabe.token");
+
+// Types into the focused window on desktops that offer no virtual keyboard to programs (GNOME,
+// KDE): the desktop portal's remote desktop session sends each character as a keysym.
+//
+// The session is started at the first typing, not at program start: the desktop then asks
+// "may Quillon control the keyboard?" right after the user picked a snippet, when the question
+// makes sense, and a Quillon that is started with the desktop but never used never asks. The
+// session is kept for the whole run. Where the portal can remember the answer, its restore
+// token is kept in tokenFile, so the question comes once, not at every start. When the desktop
+// ends the session, the next typing starts a new one (restored without a question where the
+// token allows), as the user expects typing to keep working.
+class PortalKeyboard : public QObject, public KeyboardOutput {
+    Q_OBJECT
+
+public:
+    static constexpr uint kKeyboardDevice = 1;
+
+    // True when the portal offers remote desktop sessions with a keyboard.
+    static bool offered(const QDBusConnection& bus);
+
+    PortalKeyboard(QDBusConnection bus, const QString& tokenFile, QObject* parent = nullptr);
+    ~PortalKeyboard() override;
+    PortalKeyboard(const PortalKeyboard&) = delete;
+    PortalKeyboard& operator=(const PortalKeyboard&) = delete;
+
+    // Types text, CR as Return. Throws PortalKeyboardError when the user refuses, the portal
+    // fails, or the desktop rejects a character (typing stops before it; the message names it).
+    void typeText(const QString& text) override;
+
+    bool hasSession() const { return !session_.isEmpty(); }
+
+private slots:
+    void onSessionClosed(const QDBusMessage& message);
+
+private:
+    void startSession();
+    // Calls a method that answers by a Request, options last; throws unless it succeeds.
+    QVariantMap request(const QString& method, QVariantList arguments, QVariantMap options);
+    void sendKeysym(int keysym, uint state, char32_t character);
+    void closeSession();
+    void dropSession();
+
+    QDBusConnection bus_;
+    RestoreTokenFile tokenFile_;
+    QString session_;
+};
+
+}  // namespace quillon::wayland

@@ -1,0 +1,178 @@
+#include "hotkey/wayland/portal_shortcuts.h"
+
+#include <QDBusArgument>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+
+#include <xkbcommon/xkbcommon.h>
+
+#include <array>
+
+#include "desktop/hotkeys.h"
+#include "hotkey/wayland/portal_request.h"
+#include "hotkey/wayland/wayland_log.h"
+
+namespace quillon::wayland {
+
+// The a(sa{sv}) list BindShortcuts takes: each shortcut's id with its description and trigger.
+struct PortalShortcutEntry {
+    QString id;
+    QVariantMap properties;
+};
+
+namespace {
+
+const QString kGlobalShortcuts = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+
+}  // namespace
+
+QDBusArgument& operator<<(QDBusArgument& argument, const PortalShortcutEntry& entry) {
+    argument.beginStructure();
+    argument << entry.id << entry.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcutEntry& entry) {
+    argument.beginStructure();
+    argument >> entry.id >> entry.properties;
+    argument.endStructure();
+    return argument;
+}
+
+namespace {
+
+// Keys whose symbol is the same on every layout; letters and digits are handled apart.
+struct NamedKey {
+    quint32 virtualKey;
+    xkb_keysym_t keysym;
+};
+
+constexpr std::array kNamedKeys{
+    NamedKey{0x08, XKB_KEY_BackSpace}, NamedKey{0x09, XKB_KEY_Tab},    NamedKey{0x0D, XKB_KEY_Return},
+    NamedKey{0x1B, XKB_KEY_Escape},    NamedKey{0x20, XKB_KEY_space},  NamedKey{0x21, XKB_KEY_Prior},
+    NamedKey{0x22, XKB_KEY_Next},      NamedKey{0x23, XKB_KEY_End},    NamedKey{0x24, XKB_KEY_Home},
+    NamedKey{0x25, XKB_KEY_Left},      NamedKey{0x26, XKB_KEY_Up},     NamedKey{0x27, XKB_KEY_Right},
+    NamedKey{0x28, XKB_KEY_Down},      NamedKey{0x2D, XKB_KEY_Insert}, NamedKey{0x2E, XKB_KEY_Delete},
+};
+
+xkb_keysym_t keysymOf(quint32 virtualKey) {
+    if (virtualKey >= 'A' && virtualKey <= 'Z')
+        return XKB_KEY_a + (virtualKey - 'A');
+    if (virtualKey >= '0' && virtualKey <= '9')
+        return XKB_KEY_0 + (virtualKey - '0');
+    if (virtualKey >= 0x60 && virtualKey <= 0x69)  // number block
+        return XKB_KEY_KP_0 + (virtualKey - 0x60);
+    if (virtualKey >= 0x70 && virtualKey <= 0x87)  // F1 to F24
+        return XKB_KEY_F1 + (virtualKey - 0x70);
+    for (const NamedKey& key : kNamedKeys)
+        if (key.virtualKey == virtualKey)
+            return key.keysym;
+    return XKB_KEY_NoSymbol;
+}
+
+}  // namespace
+
+}  // namespace quillon::wayland
+
+Q_DECLARE_METATYPE(quillon::wayland::PortalShortcutEntry)
+
+namespace quillon::wayland {
+
+QString preferredTrigger(quint32 modifiers, quint32 virtualKey) {
+    const xkb_keysym_t keysym = keysymOf(virtualKey);
+    if (keysym == XKB_KEY_NoSymbol)
+        return {};
+    char name[64];
+    if (xkb_keysym_get_name(keysym, name, sizeof name) <= 0)
+        return {};
+    QString trigger;
+    if (modifiers & Modifier::Control)
+        trigger += QStringLiteral("CTRL+");
+    if (modifiers & Modifier::Alt)
+        trigger += QStringLiteral("ALT+");
+    if (modifiers & Modifier::Shift)
+        trigger += QStringLiteral("SHIFT+");
+    return trigger + QString::fromLatin1(name);
+}
+
+bool PortalShortcuts::offered(const QDBusConnection& bus) {
+    return portalProperty(bus, kGlobalShortcuts, QStringLiteral("version")).isValid();
+}
+
+PortalShortcuts::PortalShortcuts(QDBusConnection bus, QObject* parent) : QObject(parent), bus_(std::move(bus)) {
+    qDBusRegisterMetaType<PortalShortcutEntry>();
+    qDBusRegisterMetaType<QList<PortalShortcutEntry>>();
+    bus_.connect(kPortalService, kPortalPath, kGlobalShortcuts, QStringLiteral("Activated"), this,
+                 SLOT(onActivated(QDBusMessage)));
+}
+
+void PortalShortcuts::bind(const QString& id, const QString& description, const QString& trigger) {
+    shortcuts_.append({id, description, trigger});
+    if (!session_.isEmpty())
+        bindAll();
+    else if (!creatingSession_)
+        createSession();
+}
+
+void PortalShortcuts::createSession() {
+    creatingSession_ = true;
+    const QString token = newPortalToken();
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kGlobalShortcuts,
+                                                       QStringLiteral("CreateSession"));
+    call << QVariantMap{{QStringLiteral("handle_token"), token},
+                        {QStringLiteral("session_handle_token"), newPortalToken()}};
+    sendPortalRequest(bus_, call, token, this, [this](const PortalAnswer& answer) {
+        creatingSession_ = false;
+        session_ = portalSessionHandle(answer.results);
+        if (answer.status != PortalAnswer::Status::Success || session_.isEmpty()) {
+            qCWarning(waylandLog) << "global shortcuts: CreateSession failed:" << static_cast<int>(answer.status)
+                                  << answer.error;
+            session_.clear();
+            emit bindAnswered(false);
+            return;
+        }
+        bus_.connect(kPortalService, session_, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Closed"),
+                     this, SLOT(onSessionClosed(QDBusMessage)));
+        bindAll();
+    });
+}
+
+// Binding again could put the desktop's question to the user out of the blue; the hotkey by
+// "quillon --picker" still works, so the end is only logged.
+void PortalShortcuts::onSessionClosed(const QDBusMessage&) {
+    qCWarning(waylandLog) << "global shortcuts: the desktop closed the session; the hotkey is unbound";
+    session_.clear();
+}
+
+void PortalShortcuts::bindAll() {
+    QList<PortalShortcutEntry> entries;
+    for (const Shortcut& shortcut : std::as_const(shortcuts_)) {
+        QVariantMap properties{{QStringLiteral("description"), shortcut.description}};
+        if (!shortcut.trigger.isEmpty())
+            properties.insert(QStringLiteral("preferred_trigger"), shortcut.trigger);
+        entries.append({shortcut.id, properties});
+    }
+    const QString token = newPortalToken();
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kGlobalShortcuts,
+                                                       QStringLiteral("BindShortcuts"));
+    // No parent window: a Wayland program has no handle of its window to give.
+    call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariant::fromValue(entries) << QString()
+         << QVariantMap{{QStringLiteral("handle_token"), token}};
+    sendPortalRequest(bus_, call, token, this, [this](const PortalAnswer& answer) {
+        const bool bound = answer.status == PortalAnswer::Status::Success;
+        if (!bound)
+            qCWarning(waylandLog) << "global shortcuts: BindShortcuts failed:" << static_cast<int>(answer.status)
+                                  << answer.error;
+        emit bindAnswered(bound);
+    });
+}
+
+void PortalShortcuts::onActivated(const QDBusMessage& message) {
+    const QVariantList args = message.arguments();
+    if (args.size() < 2 || qdbus_cast<QDBusObjectPath>(args.at(0)).path() != session_)
+        return;
+    emit activated(args.at(1).toString());
+}
+
+}  // namespace quillon::wayland

@@ -1,0 +1,70 @@
+#include "hotkey/wayland/wayland_desktop.h"
+
+#include "hotkey/wayland/both_hotkeys.h"
+#include "hotkey/wayland/picker_command_hotkeys.h"
+#include "hotkey/wayland/portal_hotkeys.h"
+#include "hotkey/wayland/portal_keyboard.h"
+#include "hotkey/wayland/portal_shortcuts.h"
+#include "hotkey/wayland/picker_request.h"
+#include "hotkey/wayland/wayland_keyboards.h"
+#include "hotkey/wayland/wayland_log.h"
+
+namespace quillon::wayland {
+
+WaylandDesktop::WaylandDesktop(std::unique_ptr<Hotkeys> hotkeys, std::unique_ptr<KeyboardOutput> keyboard,
+                               QStringList missing)
+    : hotkeys_(std::move(hotkeys)),
+      keyboard_(std::move(keyboard)),
+      missing_(std::move(missing)),
+      canType_(keyboard_ != nullptr) {
+    if (!keyboard_)
+        keyboard_ = std::make_unique<NoKeyboardOutput>();
+}
+
+QString WaylandDesktop::missingForTyping() {
+    if (canType_)
+        return {};
+    return QStringLiteral("Quillon kann in dieser Wayland-Sitzung keine Texte tippen:\n") +
+           missing_.join(QLatin1Char('\n')) +
+           QStringLiteral(
+                   "\n\nAbhilfe: Auf sway, Hyprland, labwc, river und wayfire tippt Quillon über die "
+                   "virtuelle Tastatur des Desktops. Auf GNOME und KDE Plasma braucht es das Desktop-Portal "
+                   "(Pakete xdg-desktop-portal und xdg-desktop-portal-gnome bzw. xdg-desktop-portal-kde). "
+                   "Sonst hilft eine X11-Sitzung (im Anmeldebildschirm wählbar, z. B. \"GNOME unter Xorg\").\n\n"
+                   "Quillon läuft trotzdem: Texte bearbeiten und verwalten geht wie sonst.");
+}
+
+KeyboardChoice chooseKeyboard(const QDBusConnection& portalBus, const QString& tokenFile) {
+    KeyboardChoice choice;
+    try {
+        choice.output = std::make_unique<VirtualKeyboardOutput>(std::make_unique<VirtualKeyboard>());
+        return choice;
+    } catch (const VirtualKeyboardError& error) {
+        qCWarning(waylandLog) << "no virtual keyboard:" << error.what();
+        choice.missing << QString::fromUtf8(error.what());
+    }
+    if (PortalKeyboard::offered(portalBus)) {
+        choice.output = std::make_unique<PortalKeyboard>(portalBus, tokenFile);
+        return choice;
+    }
+    qCWarning(waylandLog) << "no portal keyboard: the portal offers no remote desktop keyboard";
+    choice.missing << QStringLiteral("Das Desktop-Portal bietet keine Fernsteuerung der Tastatur an.");
+    return choice;
+}
+
+std::unique_ptr<Hotkeys> chooseHotkeys(const QDBusConnection& portalBus, const QString& socketName) {
+    auto picker = std::make_unique<PickerCommandHotkeys>(socketName);
+    if (!PortalShortcuts::offered(portalBus))
+        return picker;
+    return std::make_unique<BothHotkeys>(
+            std::make_unique<PortalHotkeys>(std::make_unique<PortalShortcuts>(portalBus)), std::move(picker));
+}
+
+std::unique_ptr<WaylandDesktop> createWaylandDesktop(const QString& appDir) {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    KeyboardChoice keyboard = chooseKeyboard(bus, appDir + kRestoreTokenFileName);
+    return std::make_unique<WaylandDesktop>(chooseHotkeys(bus, PickerRequests::socketNameFor(appDir)),
+                                            std::move(keyboard.output), std::move(keyboard.missing));
+}
+
+}  // namespace quillon::wayland

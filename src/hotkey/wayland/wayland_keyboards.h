@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include "desktop/keyboard_output.h"
+#include "hotkey/wayland/virtual_keyboard.h"
+
+namespace quillon::wayland {
+
+// Typing through the desktop's virtual keyboard protocol (wlroots desktops); one connection for
+// the whole run.
+class VirtualKeyboardOutput : public KeyboardOutput {
+public:
+    explicit VirtualKeyboardOutput(std::unique_ptr<VirtualKeyboard> keyboard) : keyboard_(std::move(keyboard)) {}
+    void typeText(const QString& text) override { keyboard_->type(text); }
+
+private:
+    std::unique_ptr<VirtualKeyboard> keyboard_;
+};
+
+// Where the desktop offers no way to type: each text is left untyped with one log line (the
+// user was told at start).
+class NoKeyboardOutput : public KeyboardOutput {
+public:
+    void typeText(const QString& text) override;
+};
+
+}  // namespace quillon::wayland

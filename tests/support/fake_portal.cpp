@@ -1,0 +1,300 @@
+// A stand-in for the desktop portal on a private session bus, for the portal client's tests.
+// It owns org.freedesktop.portal.Desktop, answers the remote desktop and global shortcuts calls
+// the way the real portal does (a Request path returned at once, the result as that request's
+// Response signal afterwards) and writes each call it receives as one line to the log file.
+//
+//   fake_portal --log FILE [--version N] [--no-shortcuts] [--no-remote-desktop] [--refuse-consent]
+//               [--reject-keysym HEX] [--close-at-keysym HEX]
+//
+// Driven by the tests through /control (interface quillon.test.FakePortal):
+//   CloseSessions()   the desktop ends every open session (Closed signal)
+//   Activate(s id)    the user presses the bound shortcut id
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QDateTime>
+#include <QFile>
+#include <QSet>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kRemoteDesktop = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
+const QString kGlobalShortcuts = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+const QString kSession = QStringLiteral("org.freedesktop.portal.Session");
+const QString kControl = QStringLiteral("quillon.test.FakePortal");
+
+struct Settings {
+    QString logFile;
+    uint version = 2;
+    bool shortcuts = true;
+    bool remoteDesktop = true;
+    bool refuseConsent = false;
+    int rejectedKeysym = -1;
+    int closingKeysym = -1;  // the user ends the session as this keysym comes
+};
+
+// "key=value" for each option, sorted; the per-call handle tokens are left out.
+QString describeOptions(const QVariantMap& options) {
+    QStringList parts;
+    for (auto it = options.constBegin(); it != options.constEnd(); ++it)
+        if (it.key() != QLatin1String("handle_token") && it.key() != QLatin1String("session_handle_token"))
+            parts << it.key() + QLatin1Char('=') + it.value().toString();
+    return parts.join(QLatin1Char(' '));
+}
+
+class FakePortal : public QDBusVirtualObject {
+public:
+    FakePortal(QDBusConnection bus, Settings settings) : bus_(std::move(bus)), settings_(std::move(settings)) {
+        log_.setFileName(settings_.logFile);
+        if (!log_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+            qFatal("fake portal: cannot write %s", qPrintable(settings_.logFile));
+    }
+
+    QString introspect(const QString&) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
+        const QString interface = message.interface();
+        const QString member = message.member();
+        if (interface == QLatin1String("org.freedesktop.DBus.Properties") && member == QLatin1String("Get"))
+            return property(message);
+        if (interface == kRemoteDesktop && settings_.remoteDesktop)
+            return remoteDesktop(message);
+        if (interface == kGlobalShortcuts && settings_.shortcuts)
+            return globalShortcuts(message);
+        if (interface == kSession && member == QLatin1String("Close")) {
+            record(QStringLiteral("Session.Close"));
+            sessions_.remove(message.path());
+            started_.remove(message.path());
+            reply(message, {});
+            return true;
+        }
+        if (interface == kControl)
+            return control(message);
+        return false;
+    }
+
+private:
+    void record(const QString& line) {
+        QTextStream(&log_) << line << '\n';
+        log_.flush();
+    }
+
+    void reply(const QDBusMessage& call, const QVariantList& arguments) {
+        bus_.send(call.createReply(arguments));
+    }
+
+    void fail(const QDBusMessage& call, const QString& text) {
+        bus_.send(call.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.Failed"), text));
+    }
+
+    // The Request path comes back as the call's reply; the Response follows, as on the real portal.
+    void answer(const QDBusMessage& call, const QVariantMap& options, uint response, const QVariantMap& results) {
+        QString sender = call.service().mid(1);
+        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+        QString token = options.value(QStringLiteral("handle_token")).toString();
+        if (token.isEmpty())
+            token = QStringLiteral("fake%1").arg(++counter_);
+        const QString request = kPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
+        reply(call, {QVariant::fromValue(QDBusObjectPath(request))});
+        QTimer::singleShot(0, [this, request, response, results] {
+            QDBusMessage signal =
+                QDBusMessage::createSignal(request, QStringLiteral("org.freedesktop.portal.Request"),
+                                           QStringLiteral("Response"));
+            signal << response << results;
+            bus_.send(signal);
+        });
+    }
+
+    QString newSession(const QDBusMessage& call, const QVariantMap& options) {
+        QString sender = call.service().mid(1);
+        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+        QString token = options.value(QStringLiteral("session_handle_token")).toString();
+        if (token.isEmpty())
+            token = QStringLiteral("fake%1").arg(++counter_);
+        const QString session = kPath + QStringLiteral("/session/") + sender + QLatin1Char('/') + token;
+        sessions_.insert(session);
+        return session;
+    }
+
+    bool property(const QDBusMessage& message) {
+        const QString interface = message.arguments().value(0).toString();
+        const QString name = message.arguments().value(1).toString();
+        QVariant value;
+        if (interface == kRemoteDesktop && settings_.remoteDesktop && name == QLatin1String("version"))
+            value = settings_.version;
+        else if (interface == kRemoteDesktop && settings_.remoteDesktop && name == QLatin1String("AvailableDeviceTypes"))
+            value = uint{7};
+        else if (interface == kGlobalShortcuts && settings_.shortcuts && name == QLatin1String("version"))
+            value = uint{1};
+        if (!value.isValid()) {
+            bus_.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"),
+                                               QStringLiteral("No such interface or property")));
+            return true;
+        }
+        reply(message, {QVariant::fromValue(QDBusVariant(value))});
+        return true;
+    }
+
+    bool remoteDesktop(const QDBusMessage& message) {
+        const QString member = message.member();
+        const QVariantList args = message.arguments();
+        const QVariantMap options = qdbus_cast<QVariantMap>(args.value(args.size() - 1));
+        if (member == QLatin1String("CreateSession")) {
+            record(QStringLiteral("RemoteDesktop.CreateSession"));
+            answer(message, options, 0, {{QStringLiteral("session_handle"), newSession(message, options)}});
+            return true;
+        }
+        const QString session = qdbus_cast<QDBusObjectPath>(args.value(0)).path();
+        if (member == QLatin1String("SelectDevices")) {
+            record(QStringLiteral("RemoteDesktop.SelectDevices %1").arg(describeOptions(options)));
+            persist_[session] = options.contains(QStringLiteral("persist_mode"));
+            answer(message, options, sessions_.contains(session) ? 0 : 2, {});
+            return true;
+        }
+        if (member == QLatin1String("Start")) {
+            const QVariantMap startOptions = qdbus_cast<QVariantMap>(args.value(2));
+            record(QStringLiteral("RemoteDesktop.Start"));
+            if (settings_.refuseConsent || !sessions_.contains(session)) {
+                answer(message, startOptions, 1, {});
+                return true;
+            }
+            started_.insert(session);
+            QVariantMap results{{QStringLiteral("devices"), uint{1}}};
+            if (persist_.value(session))
+                results.insert(QStringLiteral("restore_token"), QStringLiteral("fake-token-%1").arg(++tokens_));
+            answer(message, startOptions, 0, results);
+            return true;
+        }
+        if (member == QLatin1String("NotifyKeyboardKeysym")) {
+            const int keysym = args.value(2).toInt();
+            const uint state = args.value(3).toUInt();
+            record(QStringLiteral("RemoteDesktop.NotifyKeyboardKeysym keysym=0x%1 state=%2")
+                       .arg(keysym, 0, 16)
+                       .arg(state));
+            if (keysym == settings_.closingKeysym && started_.contains(session))
+                closeSessions();
+            if (!started_.contains(session))
+                fail(message, QStringLiteral("Session is not started"));
+            else if (keysym == settings_.rejectedKeysym)
+                fail(message, QStringLiteral("No keycode found for keysym"));
+            else
+                reply(message, {});
+            return true;
+        }
+        return false;
+    }
+
+    bool globalShortcuts(const QDBusMessage& message) {
+        const QString member = message.member();
+        const QVariantList args = message.arguments();
+        if (member == QLatin1String("CreateSession")) {
+            const QVariantMap options = qdbus_cast<QVariantMap>(args.value(0));
+            record(QStringLiteral("GlobalShortcuts.CreateSession"));
+            answer(message, options, 0, {{QStringLiteral("session_handle"), newSession(message, options)}});
+            return true;
+        }
+        if (member == QLatin1String("BindShortcuts")) {
+            const QString session = qdbus_cast<QDBusObjectPath>(args.value(0)).path();
+            QStringList shortcuts;
+            const QDBusArgument list = args.value(1).value<QDBusArgument>();
+            list.beginArray();
+            while (!list.atEnd()) {
+                QString id;
+                QVariantMap properties;
+                list.beginStructure();
+                list >> id >> properties;
+                list.endStructure();
+                shortcuts << QStringLiteral("id=%1 %2").arg(id, describeOptions(properties));
+            }
+            list.endArray();
+            record(QStringLiteral("GlobalShortcuts.BindShortcuts %1").arg(shortcuts.join(QStringLiteral("; "))));
+            bound_ = session;
+            answer(message, qdbus_cast<QVariantMap>(args.value(3)), sessions_.contains(session) ? 0 : 2, {});
+            return true;
+        }
+        return false;
+    }
+
+    void closeSessions() {
+        for (const QString& session : std::as_const(sessions_)) {
+            bus_.send(QDBusMessage::createSignal(session, kSession, QStringLiteral("Closed")) << QVariantMap{});
+            started_.remove(session);
+        }
+        sessions_.clear();
+    }
+
+    bool control(const QDBusMessage& message) {
+        if (message.member() == QLatin1String("CloseSessions")) {
+            closeSessions();
+            reply(message, {});
+            return true;
+        }
+        if (message.member() == QLatin1String("Activate")) {
+            QDBusMessage signal = QDBusMessage::createSignal(kPath, kGlobalShortcuts, QStringLiteral("Activated"));
+            signal << QVariant::fromValue(QDBusObjectPath(bound_)) << message.arguments().value(0).toString()
+                   << QDateTime::currentMSecsSinceEpoch() << QVariantMap{};
+            bus_.send(signal);
+            reply(message, {});
+            return true;
+        }
+        return false;
+    }
+
+    QDBusConnection bus_;
+    Settings settings_;
+    QFile log_;
+    QSet<QString> sessions_;
+    QSet<QString> started_;
+    QMap<QString, bool> persist_;
+    QString bound_;
+    int counter_ = 0;
+    int tokens_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOptions({{QStringLiteral("log"), QStringLiteral("Call log"), QStringLiteral("file")},
+                       {QStringLiteral("version"), QStringLiteral("RemoteDesktop version"), QStringLiteral("n")},
+                       {QStringLiteral("no-shortcuts"), QStringLiteral("Offer no GlobalShortcuts")},
+                       {QStringLiteral("no-remote-desktop"), QStringLiteral("Offer no RemoteDesktop")},
+                       {QStringLiteral("refuse-consent"), QStringLiteral("The user refuses Start")},
+                       {QStringLiteral("reject-keysym"), QStringLiteral("Keysym to refuse"), QStringLiteral("hex")},
+                       {QStringLiteral("close-at-keysym"), QStringLiteral("Keysym that ends the session"),
+                        QStringLiteral("hex")}});
+    parser.process(app);
+    Settings settings;
+    settings.logFile = parser.value(QStringLiteral("log"));
+    if (parser.isSet(QStringLiteral("version")))
+        settings.version = parser.value(QStringLiteral("version")).toUInt();
+    settings.shortcuts = !parser.isSet(QStringLiteral("no-shortcuts"));
+    settings.remoteDesktop = !parser.isSet(QStringLiteral("no-remote-desktop"));
+    settings.refuseConsent = parser.isSet(QStringLiteral("refuse-consent"));
+    if (parser.isSet(QStringLiteral("reject-keysym")))
+        settings.rejectedKeysym = parser.value(QStringLiteral("reject-keysym")).toInt(nullptr, 16);
+    if (parser.isSet(QStringLiteral("close-at-keysym")))
+        settings.closingKeysym = parser.value(QStringLiteral("close-at-keysym")).toInt(nullptr, 16);
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    FakePortal portal(bus, settings);
+    if (!bus.registerVirtualObject(kPath, &portal, QDBusConnection::SubPath) ||
+        !bus.registerVirtualObject(QStringLiteral("/control"), &portal))
+        qFatal("fake portal: cannot register its objects");
+    // The name last: whoever sees it owned may call at once.
+    if (!bus.registerService(kService))
+        qFatal("fake portal: cannot own %s", qPrintable(kService));
+    return app.exec();
+}

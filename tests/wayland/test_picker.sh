@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The whole road on a headless sway: sway binds Ctrl+K to "quillon --picker"; the user presses it
+# in a foot, the picker shows foot's title in its caption and floats; a click on a snippet hides
+# the picker, and foot receives exactly the snippet's bytes: German text and characters that
+# neither the us nor the de layout has. The next Ctrl+K opens the picker again.
+#   test_picker.sh BUILD_DIR LAYOUT
+source "$(dirname "$0")/lib.sh"
+
+build=$(readlink -f "${1:?build folder}")
+layout=${2:?layout}
+readonly KEY_K=37
+readonly PICKER_ENTRY_HEIGHT=15 PICKER_LIST_TOP=2
+readonly TARGET_TITLE='Brief an Jürgen'
+readonly PICKER_CAPTION="Texte erstellen in $TARGET_TITLE"
+readonly MAIN_CAPTION='    Quillon  1.12   (Strg+K)'
+
+ring_begin "$layout"
+start_user_keyboard "$build" "$layout"
+
+# Quillon in a folder of its own, the hotkey Ctrl+K in its settings, two snippets.
+app=$WORK/app
+mkdir -p "$app/Mustertexte"
+cp "$build/quillon" "$app/quillon"
+python3 - "$app" <<'PY'
+import sys
+app = sys.argv[1]
+kfg = bytearray(297)
+kfg[20:24] = (0x4B).to_bytes(4, "little")    # HotKeyValue: the main window's hotkey id
+kfg[40] = 8                                   # HotKeyText, length first
+kfg[41:49] = b"(Strg+K)"
+kfg[295:297] = (0x4B).to_bytes(2, "little")  # VKey: K
+open(f"{app}/Quillon.kfg", "wb").write(kfg)
+open(f"{app}/Quillon-Hilfe.chm", "wb").write(b"ITSF")
+open(f"{app}/Styledat.txt", "w").write("Emerald Light Slate")
+open(f"{app}/Mustertexte/a-kurz.txt", "wb").write(b"kurz\r\n")
+open(f"{app}/Mustertexte/b-brief.txt", "wb").write(
+    "Sehr geehrte Damen und Herren,\r\n\r\nGrüße aus Köln: € @ ñ ẞ 😀 Œuvre ½\r\nmit freundlichen Grüßen".encode())
+PY
+[ "$(id -u)" -eq 0 ] && chown -R "$RING_USER:" "$app"
+
+user_command "$app/quillon"
+"${USER_COMMAND[@]}" >"$WORK/quillon.log" 2>&1 &
+RING_PIDS+=($!)
+wait_for "Quillon's main window" window_field "$MAIN_CAPTION" focused
+as_user swaymsg "bindsym ctrl+k exec $app/quillon --picker" >/dev/null
+start_foot target "$TARGET_TITLE"
+
+# Ctrl+K in foot; the picker names foot and floats (it has a fixed size).
+pick() {
+  local entry=$1
+  is_focused quillon-target || fail "foot does not have the focus before Ctrl+K"
+  user_press "ctrl+$KEY_K"
+  wait_for "the picker captioned '$PICKER_CAPTION'" window_is "$PICKER_CAPTION" focused
+  window_is "$PICKER_CAPTION" floating || fail "the picker does not float"
+  local x y
+  read -r x y < <(window_field "$PICKER_CAPTION" content)
+  user_click $((x + 80)) $((y + PICKER_LIST_TOP + PICKER_ENTRY_HEIGHT * entry + PICKER_ENTRY_HEIGHT / 2))
+  wait_for "the picker to step aside" window_gone "$PICKER_CAPTION"
+}
+
+pick 1
+expected=$'Sehr geehrte Damen und Herren,\n\nGrüße aus Köln: € @ ñ ẞ 😀 Œuvre ½\nmit freundlichen Grüßen\n'
+printf '%s' "$expected" >"$WORK/expected"
+wait_for "foot to have the focus back" is_focused quillon-target
+pick 0
+expected+=$'kurz\n'
+printf '%s' "$expected" >"$WORK/expected"
+wait_for_file_size "$WORK/target.out" "$(stat -c %s "$WORK/expected")"
+
+if ! cmp -s "$WORK/expected" "$WORK/target.out"; then
+  diff <(od -An -c "$WORK/expected") <(od -An -c "$WORK/target.out") >&2 || true
+  fail "foot received other bytes than the snippets (layout $layout)"
+fi
+note "layout $layout: two snippets by Ctrl+K and a click, $(stat -c %s "$WORK/expected") bytes exactly"
