@@ -43,6 +43,10 @@ public:
     std::map<WindowHandle, QString> titles;
     std::set<WindowHandle> closedWindows;  // every other non-zero handle exists
     bool activationRefused = false;        // the window manager ignores bringToFront
+    // A desktop like Wayland's: bringToFront cannot raise, the focus goes back to the window in
+    // front before ours only once focusHolder (the window that took the focus) is hidden.
+    bool focusReturnsByItself = false;
+    QWidget* focusHolder = nullptr;
     // The layout: low byte key, high byte shift bits; a missing character is on no key.
     std::map<char16_t, qint16> layout;
     std::set<std::pair<quint32, quint32>> heldByOtherPrograms;  // (modifiers, key)
@@ -69,6 +73,7 @@ public:
     bool bringToFront(WindowHandle window) override;
     std::optional<bool> stillExists(WindowHandle window) override;
     WindowHandle handleOf(QWidget* window) override;
+    bool givesFocusBack() override { return focusReturnsByItself; }
 
     void typeText(const QString& text) override;
 
