@@ -47,6 +47,8 @@ public:
     // front before ours only once focusHolder (the window that took the focus) is hidden.
     bool focusReturnsByItself = false;
     QWidget* focusHolder = nullptr;
+    // How presses arrive where registering is not all it takes; empty: registering is.
+    QString hotkeyWay;
     // The layout: low byte key, high byte shift bits; a missing character is on no key.
     std::map<char16_t, qint16> layout;
     std::set<std::pair<quint32, quint32>> heldByOtherPrograms;  // (modifiers, key)
@@ -67,6 +69,7 @@ public:
 
     quint16 hotKeyId(const QString& name) override;
     bool registerHotKey(QWidget* window, quint16 id, quint32 modifiers, quint32 virtualKey) override;
+    QString wayInForce() override { return hotkeyWay; }
 
     std::optional<WindowHandle> windowInFront() override;
     std::optional<QString> titleOf(WindowHandle window) override;
