@@ -127,13 +127,33 @@ def typing():
         "exact", m.group(5) == "exact")
 
 
+def typing_wayland():
+    script = os.path.join(BENCH, "typing_foot_wayland.sh")
+    what = "Typing 10,000 German characters into foot (sway headless, de)"
+    if not os.path.exists(os.path.join(BUILD, "wayland_type_text")):
+        return missing(what, "exact, faster than wtype", "wayland_type_text")
+    output = run([script, BUILD])
+    found = {}
+    for name in ("quillon", "wtype"):
+        m = re.search(r"^" + name + r"\s+([0-9.]+) s\s+(\d+) sent\s+(\d+) arrived\s+(\d+) lost\s+(\d+) out of place\s+"
+                      r"(exact|NOT exact)", output, re.MULTILINE)
+        if not m:
+            raise RuntimeError(f"typing_foot_wayland.sh printed no line for {name}:\n" + output[-2000:])
+        found[name] = (float(m.group(1)), int(m.group(4)), int(m.group(5)), m.group(6) == "exact")
+    (quillon, lost, reordered, exact), (wtype, wtype_lost, wtype_reordered, _) = found["quillon"], found["wtype"]
+    row(what, f"{quillon:.2f} s to the last byte, lost {lost}, reordered {reordered}", "exact, faster than wtype",
+        exact and quillon < wtype)
+    row("  the same by wtype (the same run)", f"{wtype:.2f} s, lost {wtype_lost}, reordered {wtype_reordered}",
+        "(for comparison)", None)
+
+
 def load():
     with open("/proc/loadavg") as f:
         return float(f.read().split()[0])
 
 
 load_before = load()
-for measure in (typing, hotkey_latency, startup, reading_snippets, listing_files):
+for measure in (typing, typing_wayland, hotkey_latency, startup, reading_snippets, listing_files):
     try:
         measure()
     except Exception as error:  # one broken benchmark must not hide the others' rows

@@ -13,6 +13,9 @@ using namespace quillon;
 int main(int argc, char** argv) {
     // The forms' pictures live in the core library's resources.
     Q_INIT_RESOURCE(quillon);
+    // Without a running Quillon, a start with --picker is an ordinary start and opens no picker:
+    // the new main window takes the focus from the window the user came from, so the picker would
+    // have nowhere to type.
     if (handPickerRequestToRunningQuillon(argc, argv))
         return 0;
     const bool windowSystemChosen = chooseWindowSystem();

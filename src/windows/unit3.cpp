@@ -57,6 +57,7 @@ void TForm3::showHotkeyWay(const QString& way) {
     // A line under the notes, where the window grows by its height: the buttons' strip moves down.
     auto* label = new QLabel(way, this);
     label->setObjectName(QStringLiteral("HotkeyWay"));
+    label->setFont(ui->Label2->font());
     label->setWordWrap(true);
     label->setGeometry(ui->Label2->x(), ui->Label2->geometry().bottom() + 6, ui->Label2->width(), 0);
     label->setFixedHeight(label->heightForWidth(label->width()));

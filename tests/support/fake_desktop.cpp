@@ -58,6 +58,8 @@ std::optional<QString> FakeDesktop::titleOf(WindowHandle window) {
 
 bool FakeDesktop::bringToFront(WindowHandle window) {
     calls.push_back(QStringLiteral("bringToFront %1").arg(window));
+    if (focusReturnsByItself && focusHolder && focusHolder->isVisible())
+        return false;
     if (!activationRefused && window != 0 && !closedWindows.contains(window))
         foreground = window;
     return true;

@@ -43,6 +43,12 @@ public:
     std::map<WindowHandle, QString> titles;
     std::set<WindowHandle> closedWindows;  // every other non-zero handle exists
     bool activationRefused = false;        // the window manager ignores bringToFront
+    // A desktop like Wayland's: bringToFront cannot raise, the focus goes back to the window in
+    // front before ours only once focusHolder (the window that took the focus) is hidden.
+    bool focusReturnsByItself = false;
+    QWidget* focusHolder = nullptr;
+    // How presses arrive where registering is not all it takes; empty: registering is.
+    QString hotkeyWay;
     // The layout: low byte key, high byte shift bits; a missing character is on no key.
     std::map<char16_t, qint16> layout;
     std::set<std::pair<quint32, quint32>> heldByOtherPrograms;  // (modifiers, key)
@@ -63,12 +69,14 @@ public:
 
     quint16 hotKeyId(const QString& name) override;
     bool registerHotKey(QWidget* window, quint16 id, quint32 modifiers, quint32 virtualKey) override;
+    QString wayInForce() override { return hotkeyWay; }
 
     std::optional<WindowHandle> windowInFront() override;
     std::optional<QString> titleOf(WindowHandle window) override;
     bool bringToFront(WindowHandle window) override;
     std::optional<bool> stillExists(WindowHandle window) override;
     WindowHandle handleOf(QWidget* window) override;
+    bool givesFocusBack() override { return focusReturnsByItself; }
 
     void typeText(const QString& text) override;
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The whole road on a headless sway: sway binds Ctrl+K to "quillon --picker"; the user presses it
-# in a foot, the picker shows foot's title in its caption and floats; a click on a snippet hides
+# The whole road on a headless sway: sway binds Ctrl+K to "quillon --picker"; the first press
+# starts Quillon, the next ones in a foot hand the request to it and end: the picker shows foot's
+# title in its caption and floats; a click on a snippet hides
 # the picker, and foot receives exactly the snippet's bytes: German text and characters that
 # neither the us nor the de layout has. The next Ctrl+K opens the picker again.
 #   test_picker.sh BUILD_DIR LAYOUT
@@ -38,12 +39,23 @@ open(f"{app}/Mustertexte/b-brief.txt", "wb").write(
 PY
 [ "$(id -u)" -eq 0 ] && chown -R "$RING_USER:" "$app"
 
-user_command "$app/quillon"
-"${USER_COMMAND[@]}" >"$WORK/quillon.log" 2>&1 &
-RING_PIDS+=($!)
-wait_for "Quillon's main window" window_field "$MAIN_CAPTION" focused
-as_user swaymsg "bindsym ctrl+k exec $app/quillon --picker" >/dev/null
+quillon_count() {
+  local user
+  user=$(id -u)
+  [ "$user" -eq 0 ] && user=$(id -u "$RING_USER")
+  pgrep -u "$user" -x quillon | wc -l
+}
+quillon_count_is() {
+  [ "$(quillon_count)" -eq "$1" ]
+}
+
+# The first Ctrl+K finds no Quillon running: it starts one, whose main window takes the focus.
+as_user swaymsg "bindsym ctrl+k exec $app/quillon --picker >$WORK/quillon.log 2>&1" >/dev/null
 start_foot target "$TARGET_TITLE"
+user_press "ctrl+$KEY_K"
+wait_for "Quillon's main window" window_field "$MAIN_CAPTION" focused
+as_user swaymsg '[app_id="quillon-target"] focus' >/dev/null
+wait_for "foot to have the focus again" is_focused quillon-target
 
 # Ctrl+K in foot; the picker names foot and floats (it has a fixed size).
 pick() {
@@ -52,6 +64,8 @@ pick() {
   user_press "ctrl+$KEY_K"
   wait_for "the picker captioned '$PICKER_CAPTION'" window_is "$PICKER_CAPTION" focused
   window_is "$PICKER_CAPTION" floating || fail "the picker does not float"
+  # The start that handed the request over has ended.
+  wait_for "one Quillon" quillon_count_is 1
   local x y
   read -r x y < <(window_field "$PICKER_CAPTION" content)
   user_click $((x + 80)) $((y + PICKER_LIST_TOP + PICKER_ENTRY_HEIGHT * entry + PICKER_ENTRY_HEIGHT / 2))

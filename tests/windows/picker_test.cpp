@@ -348,6 +348,36 @@ TEST_F(Picker, TypesOnlyIntoTheRememberedWindowWhenItIsReallyInFront) {
     }
 }
 
+// A desktop that raises no window on request (Wayland) gives the focus back to the target once
+// the picker, which took it, is hidden: the picker steps aside before it types and opens again
+// at the next hotkey; when the focus does not come back, nothing is typed.
+TEST_F(Picker, WhereTheDesktopGivesTheFocusBackThePickerStepsAsideBeforeTyping) {
+    startWith({{QStringLiteral("Gruss.txt"), "Hallo\r\n"}});
+    fake->focusReturnsByItself = true;
+    fake->focusHolder = Form4;
+    hotkeyIn(kEditor);
+    ASSERT_TRUE(Form4->isVisible());
+    fake->foreground = fake->handleOf(Form4);
+
+    click(QStringLiteral("Gruss.txt"));
+    EXPECT_FALSE(Form4->isVisible());
+    EXPECT_EQ(typed(), QStringLiteral("Hallo\r"));
+
+    hotkeyIn(kOtherProgram);
+    EXPECT_TRUE(Form4->isVisible());
+    EXPECT_EQ(Form4->windowTitle(), QStringLiteral("Texte erstellen in xterm"));
+    fake->foreground = fake->handleOf(Form4);
+    fake->activationRefused = true;  // the desktop keeps the focus with us
+    fake->keyEvents.clear();
+    const HotkeyLog log;
+    click(QStringLiteral("Gruss.txt"));
+    EXPECT_FALSE(Form4->isVisible());
+    EXPECT_TRUE(fake->keyEvents.empty());
+    ASSERT_EQ(HotkeyLog::lines().size(), 1u);
+    EXPECT_TRUE(HotkeyLog::lines()[0].contains(QLatin1String("did not give the focus back")))
+            << HotkeyLog::lines()[0].toStdString();
+}
+
 TEST_F(Picker, ListIsReadOnFirstShowAndThenFollowsTheFolder) {
     startWith({{QStringLiteral("alt.txt"), "a"}, {QStringLiteral("weg.txt"), "w"}});
     EXPECT_EQ(list()->count(), 0);  // nothing read before the picker is first shown

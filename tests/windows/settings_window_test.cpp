@@ -7,6 +7,7 @@
 #include "data/options_record.h"
 #include "hotkey/hotkey_values.h"
 #include "program_fixture.h"
+#include "shell/program.h"
 #include "shell/unit1.h"
 #include "toolkit/help_context.h"
 #include "toolkit/help_window.h"
@@ -63,6 +64,32 @@ TEST_F(SettingsWindow, ButtonsSitAroundTheMiddleAndTabOrderFollowsTheForm) {
         w = w->nextInFocusChain();
     } while (w != checkBox());
     EXPECT_EQ(order, QStringList({"CheckBox1", "Button1", "Button2", "Button4", "HotKey1", "Button3"}));
+}
+
+// Where the hotkey arrives another way (Wayland's "quillon --picker"), a line under the notes says
+// how: the window grows by it and the buttons move down below it; elsewhere there is no line.
+TEST_F(SettingsWindow, ShowsHowTheHotkeyArrivesWhereRegisteringIsNotAllItTakes) {
+    fake->hotkeyWay = QStringLiteral("Hotkey unter Wayland: der Befehl \"/opt/quillon/quillon --picker\", in den "
+                                     "Tastatur-Einstellungen des Desktops einer Tastenkombination zugewiesen.");
+    startProgram();
+    openSettings();
+    const auto* way = Form3->findChild<QLabel*>(QStringLiteral("HotkeyWay"));
+    ASSERT_NE(way, nullptr);
+    EXPECT_EQ(way->text(), fake->hotkeyWay);
+    EXPECT_TRUE(way->isVisible());
+    const QWidget* notes = Form3->findChild<QLabel*>(QStringLiteral("Label2"));
+    const QWidget* panel = Form3->findChild<QFrame*>(QStringLiteral("Panel1"));
+    EXPECT_GT(way->y(), notes->geometry().bottom());
+    EXPECT_GT(panel->y(), way->geometry().bottom());
+    EXPECT_GE(way->height(), way->heightForWidth(way->width()));  // the whole text, wrapped
+    EXPECT_EQ(Form3->height(), panel->geometry().bottom() + 1);
+    EXPECT_EQ(Form3->width(), 381);
+    destroyWindows();
+
+    fake->hotkeyWay.clear();
+    startProgram();
+    EXPECT_EQ(Form3->findChild<QLabel*>(QStringLiteral("HotkeyWay")), nullptr);
+    EXPECT_EQ(Form3->size(), QSize(381, 166));
 }
 
 TEST_F(SettingsWindow, HotkeyControlTurnsEveryKeyIntoCtrlPlusThatKey) {
