@@ -37,8 +37,9 @@ bool handPickerRequestToRunningQuillon(int argc, char** argv) {
 bool chooseWindowSystem() {
 #if defined(Q_OS_LINUX)
     // Qt 6.4 prefers Wayland in a Wayland session, but not on GNOME, where it stays with X11
-    // (XWayland) and Quillon could type only into X11 programs. The list falls back to X11 when Qt's Wayland plugin is missing or fails; a
-    // desktop that runs only XWayland sets no WAYLAND_DISPLAY and stays on X11.
+    // (XWayland) and Quillon could type only into X11 programs. The list falls back to X11 when
+    // Qt's Wayland plugin is missing or fails; a desktop that runs only XWayland sets no
+    // WAYLAND_DISPLAY and stays on X11.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return qputenv("QT_QPA_PLATFORM", "wayland;xcb");
 #endif
