@@ -7,39 +7,17 @@
 #   test_picker_under_wine.sh WINE_RUN PREFIX QUILLON_EXE EDIT_TARGET
 set -euo pipefail
 WINE_RUN=$1 PREFIX=$2 QUILLON_EXE=$3 TARGET=$4
-source "$(dirname "${BASH_SOURCE[0]}")/../../e2e/lib.sh"
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/quillon-wine-e2e.XXXXXX")
-E2E_PIDS=()
-ring_end() {
-  local status=$?
-  # Every Windows program of the prefix ends before its display does.
-  bash "$WINE_RUN" "$PREFIX" --stop-server
-  finish_ring "$status" "${E2E_PIDS[@]}"
-}
-trap ring_end EXIT
-export LC_ALL=C.UTF-8
-start_display
-
-# The Windows name of a file here: Wine shows the root of this machine as drive Z:.
-winepath_of() {
-  printf 'Z:%s' "${1//\//\\}"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../wine_ring.sh"
+wine_ring_start wine-e2e
 
 milliseconds() {
   date +%s%3N
 }
 
-# Starts the prefix's server (the prefix is made on first use) and the edit box titled $1,
-# writing to $WORK/ziel.out, and waits until it is active.
+# The edit box titled $1, writing to $WORK/ziel.out, active on the display.
 start_target() {
-  bash "$WINE_RUN" "$PREFIX" --start-server
-  rm -f "$WORK/ziel.out"
-  bash "$WINE_RUN" "$PREFIX" "$TARGET" "$(winepath_of "$WORK/ziel.out")" "$1" >"$WORK/target.log" 2>&1 &
-  E2E_PIDS+=($!)
-  wait_for "the edit box '$1'" window_named "$1"
-  ziel_win=$(window_named "$1")
-  wait_for "the edit box to be active" is_active "$ziel_win"
+  start_edit_box "$TARGET" "$1" "$WORK/ziel.out"
+  ziel_win=$EDIT_BOX_WINDOW
 }
 
 start_quillon_exe() {
