@@ -17,6 +17,7 @@ public:
     TargetWindows& windows() override { return *this; }
     KeyboardOutput& keyboard() override { return *this; }
     Launcher& launcher() override { return launcher_; }
+    QString missingForTyping() override;
 
 private:
     quint16 hotKeyId(const QString& name) override { return atoms_.add(name); }
@@ -28,6 +29,7 @@ private:
     WindowHandle handleOf(QWidget* window) override;
     void typeText(const QString&) override {}
 
+    QString platformName_;
     AtomTable atoms_;
     QtLauncher launcher_;
 };
