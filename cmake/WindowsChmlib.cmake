@@ -10,10 +10,29 @@ endif()
 # chmlib opens the file for itself alone on Windows (share mode 0): nothing else could read the
 # help file while Quillon has it open, not a second Quillon, nor the program itself. It is
 # shared for reading, as on Linux.
+# And it takes the file name in the ANSI code page, which cannot name every folder (a user name
+# in Polish letters on a German Windows): the program hands it UTF-8, opened with the wide call.
 file(READ ${QUILLON_CHMLIB_SOURCE}/src/chm_lib.c chm_lib_text)
-string(REGEX REPLACE "(CreateFileA\\(filename,[ \n]*GENERIC_READ,[ \n]*)0," "\\1FILE_SHARE_READ,"
+string(REGEX REPLACE "CreateFileA(\\(filename,[ \n]*GENERIC_READ,[ \n]*)0," "quillon_open_utf8\\1FILE_SHARE_READ,"
   shared_text "${chm_lib_text}")
-if(shared_text STREQUAL chm_lib_text)
+set(open_utf8 [=[
+/* A file named in UTF-8, opened with the wide call: every name Windows allows. */
+static HANDLE quillon_open_utf8(const char *name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                DWORD creation, DWORD flags, HANDLE model)
+{
+    HANDLE file = INVALID_HANDLE_VALUE;
+    int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, NULL, 0);
+    wchar_t *wide = units > 0 ? (wchar_t *)malloc(sizeof(wchar_t) * (size_t)units) : NULL;
+    if (wide && MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, wide, units) == units)
+        file = CreateFileW(wide, access, share, security, creation, flags, model);
+    free(wide);
+    return file;
+}
+
+/* open an ITS archive */]=])
+string(REPLACE "/* open an ITS archive */" "${open_utf8}" shared_text "${shared_text}")
+if(shared_text STREQUAL chm_lib_text OR NOT shared_text MATCHES "quillon_open_utf8\\(filename"
+   OR NOT shared_text MATCHES "static HANDLE quillon_open_utf8")
   message(FATAL_ERROR "chmlib's source at ${QUILLON_CHMLIB_SOURCE} opens its file in an unknown way")
 endif()
 file(WRITE ${CMAKE_BINARY_DIR}/chmlib/chm_lib.c.new "${shared_text}")

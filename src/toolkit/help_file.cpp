@@ -1,5 +1,6 @@
 #include "toolkit/help_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <chm_lib.h>
 #include <cstring>
@@ -79,7 +80,12 @@ QString topicInArchive(const QByteArray& storedName, const std::function<bool(co
 HelpFile::HelpFile(const QString& path) : path_(path) {
     if (!QFile::exists(path))
         throw ioError(IoAction::Read, path, openFailureReason(path, IoAction::Read));
+#if defined(Q_OS_WIN)
+    // The Windows build of chmlib takes UTF-8 names (any folder, not only those of the ANSI code page).
+    file_ = chm_open(QDir::toNativeSeparators(path).toUtf8().constData());
+#else
     file_ = chm_open(QFile::encodeName(path).constData());
+#endif
     if (!file_)
         throw ioError(IoAction::Read, path, QStringLiteral("keine lesbare Hilfe-Datei"));
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QSet>
 #include <optional>
 
+#include "support/temp_folder.h"
 #include "toolkit/help_file.h"
 
 namespace quillon {
@@ -75,6 +78,22 @@ TEST(HelpTopicNames, StoredNamesAreMatchedByTheirTail) {
         SCOPED_TRACE(stored.toStdString());
         EXPECT_EQ(topicInArchive(stored, exists), expected);
     }
+}
+
+// The help file of the build in a folder whose name the ANSI code page of a German Windows cannot
+// hold (a Polish user name): it opens and its topics read as anywhere else.
+TEST(HelpFile, OpensInAFolderOfAnyName) {
+    TempFolder folder;
+    const QString dir = folder.path(QStringLiteral("Łukasz Ωμέγα"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString copy = dir + QStringLiteral("/Quillon-Hilfe.chm");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLON_BUILT_HELP_FILE), copy));
+    const HelpFile help(copy);
+    const QString topic = help.topicFor(100);
+    ASSERT_FALSE(topic.isEmpty());
+    const std::optional<QByteArray> page = help.read(topic);
+    ASSERT_TRUE(page.has_value());
+    EXPECT_TRUE(page->contains("<html") || page->contains("<HTML")) << page->left(200).toStdString();
 }
 
 }  // namespace
