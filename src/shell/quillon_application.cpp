@@ -5,6 +5,7 @@
 
 #include "shell/qt_translations.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/window_owner.h"
 
 namespace quillon {
 
@@ -12,6 +13,7 @@ QuillonApplication::QuillonApplication(int& argc, char** argv) : QApplication(ar
     setApplicationName(QStringLiteral("Quillon"));
     setQuitOnLastWindowClosed(false);
     installQtTranslations();
+    keepWindowsAboveMainWindow(*this);
 }
 
 bool QuillonApplication::notify(QObject* receiver, QEvent* event) {

@@ -26,7 +26,10 @@ constexpr QSize kButtonSize{100, 30};
 
 TProgramm::TProgramm() : ui(std::make_unique<Ui::TProgramm>()) {
     ui->setupUi(this);
-    setWindowFlags(Qt::Window);
+    // A dialog only so that X11 names the main window as its owner (see window_owner.h); with
+    // the title bar of an ordinary sizeable window.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
     const QString sansSerif = QStringLiteral("Microsoft Sans Serif");
     setPixelFont(this, QStringLiteral("MS Sans Serif"), 11);
     for (QWidget* label : {ui->Label1, ui->Label14, ui->Label15})

@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QShowEvent>
-#include <QWindow>
 
 #include "data/options_record.h"
 #include "desktop/desktop.h"
@@ -86,10 +85,6 @@ bool TForm3::event(QEvent* event) {
 }
 
 void TForm3::showEvent(QShowEvent* event) {
-    // The window belongs to the main window, which stays on top of normal windows: without
-    // that the window manager would keep the modal settings window behind it.
-    if (MainWindow && windowHandle())
-        windowHandle()->setTransientParent(MainWindow->windowHandle());
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();

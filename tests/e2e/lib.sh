@@ -9,6 +9,8 @@
 #   make_app_folder DIR         Quillon, Ctrl+K settings, help and style file, empty Mustertexte
 #   start_quillon DIR [FOLDER]  runs DIR/quillon in the working folder FOLDER (default /) and
 #                               waits for its main window
+#   start_tray_host             trayer as the notification area (start it before Quillon parks)
+#   tray_menu_choose KEY        the icon's menu (ICON_win) opened, an entry chosen by access key
 
 set -euo pipefail
 
@@ -251,9 +253,125 @@ can_close() {
   xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | grep -q '_NET_WM_ACTION_CLOSE'
 }
 
+# The one viewable window whose title starts with $1.
+window_starting() {
+  xdotool search --onlyvisible --name "^$1" | head -n 1
+}
+
+# Window $1 is shown above the main window, and above window $2 where one is given.
+in_front() {
+  is_viewable "$1" && is_above "$1" "$MAIN_win" && { [ -z "${2:-}" ] || is_above "$1" "$2"; }
+}
+
+# expect_in_front WHAT CAPTION_START [OVER]: waits for the window whose title starts with
+# CAPTION_START, with the focus, above the main window (and above window OVER); pictures the
+# screen (named after WHAT and LOOK_SLUG). Its id lands in WIN.
+expect_in_front() {
+  local what=$1 caption=$2 over=${3:-}
+  wait_for "the $what" window_starting "$caption"
+  WIN=$(window_starting "$caption")
+  wait_for "the $what to take the focus" is_active "$WIN"
+  in_front "$WIN" "$over" || fail "the $what came up under the main window${over:+ or under window $over}"
+  screenshot "$(tr ' ' '-' <<<"$what")${LOOK_SLUG:+-$LOOK_SLUG}"
+}
+
+# The user closes window $1 with the keys $2.
+close_with() {
+  activate "$1"
+  xdotool key "$2"
+  wait_for "window $1 to close" gone "$1"
+}
+
+# From the main window the user chooses a menu entry by its access keys ("alt+s w").
+from_main_menu() {
+  activate "$MAIN_win"
+  xdotool key $1
+}
+
 # Saves a picture of the whole screen as $E2E_SCREENSHOTS/$1.png when that folder is given.
 screenshot() {
   [ -n "${E2E_SCREENSHOTS:-}" ] || return 0
   mkdir -p "$E2E_SCREENSHOTS"
   import -window root "$E2E_SCREENSHOTS/$1.png"
+}
+
+# --- the tray ---
+
+# trayer at the top right of the screen; it holds each embedded icon in a window of its own
+# inside the "panel" window.
+start_tray_host() {
+  trayer --edge top --align right --widthtype request --height 32 >"$WORK/trayer.log" 2>&1 &
+  E2E_PIDS+=($!)
+  wait_for "the tray host" tray_panel
+  PANEL_win=$(tray_panel)
+}
+
+tray_panel() {
+  xdotool search --classname '^panel$' | head -n 1 | grep .
+}
+
+# The icon windows of the running Quillon that the tray holds, one per line.
+quillon_icons() {
+  local window
+  for window in $(xwininfo -tree -id "$PANEL_win" | awk '/^        0x/ {print $1}'); do
+    xprop -id "$window" _NET_WM_PID | grep -qx "_NET_WM_PID(CARDINAL) = $QUILLON_PID" && echo "$window"
+  done
+  return 0
+}
+
+icon_count_is() {
+  [ "$(quillon_icons | wc -l)" -eq "$1" ]
+}
+
+window_hidden() {
+  xwininfo -id "$1" | grep -q 'IsUnMapped'
+}
+
+window_shown() {
+  xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'
+}
+
+quillon_windows() {
+  xdotool search --onlyvisible --pid "$QUILLON_PID" 2>/dev/null | sort
+}
+
+# A window of Quillon's that was not shown before: the tray menu.
+new_window_since() {
+  MENU_win=$(comm -13 <(printf '%s\n' "$1") <(quillon_windows) | head -n 1)
+  [ -n "$MENU_win" ]
+}
+
+gone() {
+  ! window_shown "$1"
+}
+
+# The user opens the icon's menu with the right button and picks an entry by its access key.
+# Two right clicks on one spot within the double-click time make a double click, which opens
+# no menu: each menu is opened at another spot of the icon.
+MENU_CLICK_Y=6
+tray_menu_choose() {
+  local before
+  before=$(quillon_windows)
+  MENU_CLICK_Y=$((MENU_CLICK_Y == 6 ? 22 : 6))
+  xdotool mousemove --window "$ICON_win" 10 "$MENU_CLICK_Y" click 3
+  wait_for "the tray menu" new_window_since "$before"
+  # It opens at the pointer (moved left where the screen ends).
+  local pointer_y menu_y
+  pointer_y=$(xdotool getmouselocation --shell | sed -n 's/^Y=//p')
+  menu_y=$(xwininfo -id "$MENU_win" | sed -n 's/^ *Absolute upper-left Y: *//p')
+  [ "$menu_y" -eq "$pointer_y" ] || fail "tray menu at y $menu_y, the pointer at y $pointer_y"
+  xdotool key "$1"
+  wait_for "the tray menu to close" gone "$MENU_win"
+}
+
+# The user clicks the close button at the right end of the main window's title bar (openbox:
+# square buttons as high as the title bar).
+close_main_window() {
+  local frame frame_x frame_y frame_width title_height
+  frame=$(xwininfo -id "$MAIN_win" -children | awk '/Parent window id/ {print $4}')
+  read -r frame_x frame_y frame_width < <(xwininfo -id "$frame" |
+    awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} /Width/ {w = $2} END {print x, y, w}')
+  title_height=$(xwininfo -id "$MAIN_win" | awk '/Relative upper-left Y/ {print $4}')
+  xdotool mousemove $((frame_x + frame_width - title_height / 2)) $((frame_y + title_height / 2)) click 1
+  wait_for "the main window to be hidden" window_hidden "$MAIN_win"
 }

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Every window comes up where the user sees it: the picker above the always-on-top main window
 # after the hotkey, a minimised picker back again at the next hotkey, the help of the modal
-# settings window centred above it, closed by Esc; fixed-size windows cannot be maximised.
-# In the start look and in a dark one; with E2E_SCREENSHOTS set, pictures of both land there.
+# settings window centred above it, closed by Esc; fixed-size windows cannot be maximised. Every
+# window and box that the menu bar, the tray menu and the editor open comes up above the main
+# window; one that does not stay on top itself stays above it when the main window is clicked or
+# comes back from the tray. In the start look and in a dark one; with E2E_SCREENSHOTS set,
+# pictures of both land there.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$1"
 
+start_tray_host
 start_xterm ziel 'Ziel' +20+20
 
 help_named() {
@@ -34,6 +38,7 @@ round=0
 for look in 'Emerald Light Slate' 'Ruby Graphite'; do
   round=$((round + 1))
   slug=$(tr ' A-Z' '-a-z' <<<"$look")
+  LOOK_SLUG=$slug
   APP=$WORK/app$round
   make_app_folder "$APP"
   cp "$(dirname "$QUILLON")/Quillon-Hilfe.chm" "$APP/Quillon-Hilfe.chm"
@@ -70,6 +75,7 @@ for look in 'Emerald Light Slate' 'Ruby Graphite'; do
   half=$(($(outer_width "$SETTINGS_win") / 2))
   # "Hilfe" at H + 32 in the panel at 125 (H = half the outer width).
   xdotool mousemove --window "$SETTINGS_win" $((half + 32 + 37)) $((125 + 8 + 12)) click 1
+  in_front "$SETTINGS_win" || fail "the settings window came up under the main window"
   wait_for "the help of the settings" help_named
   HELP_win=$(window_named 'Quillon-Hilfe – Einstellungen')
   wait_for "the help above the settings window" is_above "$HELP_win" "$SETTINGS_win"
@@ -86,6 +92,62 @@ for look in 'Emerald Light Slate' 'Ruby Graphite'; do
   activate "$SETTINGS_win"
   xdotool key Escape
   wait_for "the settings window to close" no_settings
+
+  note "$look: the editor, its open and save dialogs above it, the style chooser, the author box"
+  from_main_menu 'alt+d t'
+  expect_in_front editor 'Texte anzeigen'
+  EDITOR_win=$WIN
+  # "Öffnen" and "Speichern" in the bar at the foot of the editor (a new text: saved under a name)
+  xdotool mousemove --window "$EDITOR_win" $((71 + 37)) $((256 + 8 + 15)) click 1
+  expect_in_front 'open dialog' 'Öffnen' "$EDITOR_win"
+  close_with "$WIN" Escape
+  xdotool mousemove --window "$EDITOR_win" $((152 + 37)) $((256 + 8 + 15)) click 1
+  expect_in_front 'save dialog' 'Speichern unter' "$EDITOR_win"
+  close_with "$WIN" Escape
+  close_with "$EDITOR_win" alt+F4
+  from_main_menu 'alt+s f'
+  expect_in_front 'style chooser' 'Farbwahl'
+  close_with "$WIN" alt+F4
+  from_main_menu 'alt+s a'
+  expect_in_front 'author box' 'Information'
+  close_with "$WIN" Return
+  from_main_menu 'alt+d e'
+  expect_in_front 'picker from the menu' 'Texte erstellen in '
+  click_beenden_and_wait
+
+  note "$look: the help topics and the other products, from both menus, stay above the main window"
+  for keys in 'alt+h s' 'alt+h h' 'alt+s w' 'alt+h w'; do
+    from_main_menu "$keys"
+    case $keys in
+    *w) expect_in_front "other products ${keys// /-}" 'Weitere Software des Autors.' ;;
+    *) expect_in_front "help ${keys// /-}" 'Quillon-Hilfe' ;;
+    esac
+    activate "$MAIN_win"
+    in_front "$WIN" || fail "a click on the main window covered window $WIN ($keys)"
+    close_with "$WIN" alt+F4
+  done
+
+  note "$look: the updater's box comes up above the main window, which then parks"
+  from_main_menu 'alt+s u'
+  expect_in_front 'updater box' 'Quillon'
+  close_with "$WIN" Return
+  wait_for "the main window to park" window_hidden "$MAIN_win"
+  wait_for "Quillon's tray icon" icon_count_is 1
+  ICON_win=$(quillon_icons)
+
+  note "$look: what the tray menu opens stays above the main window when it comes back"
+  tray_menu_choose w
+  wait_for "the other products" window_named 'Weitere Software des Autors.'
+  PROGRAMS_win=$(window_named 'Weitere Software des Autors.')
+  tray_menu_choose a
+  wait_for "the updater's box" window_named 'Quillon'
+  close_with "$(window_named 'Quillon')" Return
+  tray_menu_choose h
+  wait_for "the main window back" window_shown "$MAIN_win"
+  wait_for "the main window to take the focus" is_active "$MAIN_win"
+  in_front "$PROGRAMS_win" || fail "the main window came back over the other products"
+  screenshot "tray-other-products-$slug"
+  close_with "$PROGRAMS_win" alt+F4
   stop_quillon
 done
 note "passed"

@@ -3,7 +3,8 @@
 # starts Quillon, the next ones in a foot hand the request to it and end: the picker shows foot's
 # title in its caption and floats; a click on a snippet hides
 # the picker, and foot receives exactly the snippet's bytes: German text and characters that
-# neither the us nor the de layout has. The next Ctrl+K opens the picker again.
+# neither the us nor the de layout has. The next Ctrl+K opens the picker again. The other
+# products, opened from the main window's menu, come up in front of the main window.
 #   test_picker.sh BUILD_DIR LAYOUT
 source "$(dirname "$0")/lib.sh"
 
@@ -86,3 +87,31 @@ if ! cmp -s "$WORK/expected" "$WORK/target.out"; then
   fail "foot received other bytes than the snippets (layout $layout)"
 fi
 note "layout $layout: two snippets by Ctrl+K and a click, $(stat -c %s "$WORK/expected") bytes exactly"
+
+# The other products, from the main window's "Sonstiges" menu (Alt+S, W), come up in front of the
+# main window: both float (the main window has a fixed size, the other products belong to it),
+# and sway stacks the floating windows in the order of the workspace's list, the last on top.
+readonly KEY_S=31 KEY_W=17
+readonly PROGRAMS_CAPTION='Weitere Software des Autors.'
+floating_above() {
+  as_user swaymsg -t get_tree | python3 -c '
+import json, sys
+upper, lower = sys.argv[1], sys.argv[2]
+def workspaces(node):
+    if node.get("type") == "workspace":
+        yield node
+    for child in node.get("nodes", []):
+        yield from workspaces(child)
+for workspace in workspaces(json.load(sys.stdin)):
+    names = [node.get("name") for node in workspace.get("floating_nodes", [])]
+    if upper in names and lower in names:
+        sys.exit(0 if names.index(upper) > names.index(lower) else 1)
+sys.exit(1)' "$1" "$2"
+}
+as_user swaymsg '[title="^    Quillon  1\.12"] focus' >/dev/null
+wait_for "the main window to have the focus" window_is "$MAIN_CAPTION" focused
+user_press "alt+$KEY_S" "$KEY_W"
+wait_for "the other products" window_is "$PROGRAMS_CAPTION" focused
+window_is "$PROGRAMS_CAPTION" floating || fail "the other products do not float: the main window covers them"
+floating_above "$PROGRAMS_CAPTION" "$MAIN_CAPTION" || fail "the other products lie under the main window"
+note "layout $layout: the other products above the main window"

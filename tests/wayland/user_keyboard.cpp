@@ -1,7 +1,7 @@
 // Stands in for the user's own keyboard on a headless sway, which has none: a virtual keyboard
 // with the keymap of a layout (evdev rules), kept for the whole session. It presses the evdev key
 // codes read from standard input, one per line, and answers each with "done"; "ready" when it is
-// set up. A line "ctrl+KEY" presses KEY while the left Ctrl key is held. It also plugs in a mouse
+// set up. A line "ctrl+KEY" ("alt+KEY") presses KEY while the left Ctrl (Alt) key is held. It also plugs in a mouse
 // (a virtual pointer), so that the seat has a pointer and sway's cursor commands reach programs. With it the seat has a keyboard before any target starts, as on a real desktop, and the
 // ring sees what the user's layout gives before and after Quillon typed.
 #include <sys/mman.h>
@@ -19,9 +19,14 @@
 
 namespace {
 
-constexpr std::uint32_t kLeftCtrl = 29;
-// Control is the third modifier of every keymap made from the evdev rules.
-constexpr std::uint32_t kControlMask = 1U << 2;
+// A key held while another is pressed: its evdev code and its modifier bit. Control is the third
+// modifier and Alt the fourth (Mod1) of every keymap made from the evdev rules.
+struct HeldKey {
+    const char* prefix;
+    std::uint32_t key;
+    std::uint32_t mask;
+};
+constexpr HeldKey kHeldKeys[] = {{"ctrl+", 29, 1U << 2}, {"alt+", 56, 1U << 3}};
 
 wl_seat* seat = nullptr;
 zwp_virtual_keyboard_manager_v1* manager = nullptr;
@@ -88,20 +93,23 @@ int main(int argc, char** argv) {
 
     std::uint32_t time = 0;
     std::string line;
-    const std::string ctrlPrefix = "ctrl+";
     while (std::getline(std::cin, line)) {
-        const bool withCtrl = line.starts_with(ctrlPrefix);
-        const auto key = static_cast<std::uint32_t>(std::stoul(withCtrl ? line.substr(ctrlPrefix.size()) : line));
+        const HeldKey* held = nullptr;
+        for (const HeldKey& candidate : kHeldKeys) {
+            if (line.starts_with(candidate.prefix))
+                held = &candidate;
+        }
+        const auto key = static_cast<std::uint32_t>(std::stoul(held ? line.substr(std::strlen(held->prefix)) : line));
         // The desktop takes a virtual keyboard's modifier state as the keyboard states it, not
-        // from its keys: the held Ctrl key is stated as well.
-        if (withCtrl) {
-            zwp_virtual_keyboard_v1_key(keyboard, ++time, kLeftCtrl, WL_KEYBOARD_KEY_STATE_PRESSED);
-            zwp_virtual_keyboard_v1_modifiers(keyboard, kControlMask, 0, 0, 0);
+        // from its keys: the held key is stated as well.
+        if (held) {
+            zwp_virtual_keyboard_v1_key(keyboard, ++time, held->key, WL_KEYBOARD_KEY_STATE_PRESSED);
+            zwp_virtual_keyboard_v1_modifiers(keyboard, held->mask, 0, 0, 0);
         }
         zwp_virtual_keyboard_v1_key(keyboard, ++time, key, WL_KEYBOARD_KEY_STATE_PRESSED);
         zwp_virtual_keyboard_v1_key(keyboard, ++time, key, WL_KEYBOARD_KEY_STATE_RELEASED);
-        if (withCtrl) {
-            zwp_virtual_keyboard_v1_key(keyboard, ++time, kLeftCtrl, WL_KEYBOARD_KEY_STATE_RELEASED);
+        if (held) {
+            zwp_virtual_keyboard_v1_key(keyboard, ++time, held->key, WL_KEYBOARD_KEY_STATE_RELEASED);
             zwp_virtual_keyboard_v1_modifiers(keyboard, 0, 0, 0, 0);
         }
         if (wl_display_roundtrip(display) < 0)

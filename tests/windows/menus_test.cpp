@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -135,6 +136,31 @@ std::ostream& operator<<(std::ostream& out, const EntryCase& c) {
     return out << c.entry;
 }
 
+// The shown windows that the desktop could put under the main window, by caption. The desktop
+// keeps a window above the main window when it stays on top itself or is a dialog that belongs,
+// through its owners, to a window kept above (X11 names the owner of dialogs only).
+bool keptAboveMainWindow(const QWidget* window) {
+    if (window == Form1 || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        return true;
+    if (window->windowType() != Qt::Dialog || !window->windowHandle())
+        return false;
+    const QWindow* owner = window->windowHandle()->transientParent();
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (owner && other->windowHandle() == owner)
+            return keptAboveMainWindow(other);
+    }
+    return false;
+}
+
+QStringList windowsUnderMainWindow() {
+    QStringList under;
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowType() != Qt::Popup && !keptAboveMainWindow(window))
+            under << window->windowTitle();
+    }
+    return under;
+}
+
 bool helpShows(const char* topic) {
     return helpWindow() && helpWindow()->isVisible() && helpWindow()->browser()->source().path() == QLatin1String(topic);
 }
@@ -176,7 +202,7 @@ protected:
     }
 };
 
-TEST_P(MenuEntry, ReachesItsWindowOrAction) {
+TEST_P(MenuEntry, ReachesItsWindowOrActionInFrontOfTheMainWindow) {
     const EntryCase& c = GetParam();
     ASSERT_FALSE(c.effect(*fake, *boxes));
     QAction* action = entry(c.entry);
@@ -186,12 +212,14 @@ TEST_P(MenuEntry, ReachesItsWindowOrAction) {
     if (action == entry("Einstellungen1")) {
         QTimer::singleShot(0, Form3, [&] {
             modalSettingsShown = c.effect(*fake, *boxes);
+            EXPECT_EQ(windowsUnderMainWindow(), QStringList());
             Form3->reject();
         });
     }
     action->trigger();
     EXPECT_EQ(ApplicationTerminated, c.ends);
     EXPECT_TRUE(modalSettingsShown || c.effect(*fake, *boxes));
+    EXPECT_EQ(windowsUnderMainWindow(), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothMenus, MenuEntry, ::testing::ValuesIn(kEntryCases),
