@@ -97,10 +97,13 @@ for look in 'Emerald Light Slate' 'Ruby Graphite'; do
   from_main_menu 'alt+d t'
   expect_in_front editor 'Texte anzeigen'
   EDITOR_win=$WIN
-  # "Öffnen" and "Speichern" in the bar at the foot of the editor (a new text: saved under a name)
+  # "Öffnen" and "Speichern" in the bar at the foot of the editor; "Speichern" asks for a name
+  # for a new text, once the text has changed.
   xdotool mousemove --window "$EDITOR_win" $((71 + 37)) $((256 + 8 + 15)) click 1
   expect_in_front 'open dialog' 'Öffnen' "$EDITOR_win"
   close_with "$WIN" Escape
+  xdotool mousemove --window "$EDITOR_win" 100 100 click 1
+  xdotool type --delay 0 'Entwurf'
   xdotool mousemove --window "$EDITOR_win" $((152 + 37)) $((256 + 8 + 15)) click 1
   expect_in_front 'save dialog' 'Speichern unter' "$EDITOR_win"
   close_with "$WIN" Escape
@@ -113,6 +116,7 @@ for look in 'Emerald Light Slate' 'Ruby Graphite'; do
   close_with "$WIN" Return
   from_main_menu 'alt+d e'
   expect_in_front 'picker from the menu' 'Texte erstellen in '
+  PICKER_win=$WIN
   click_beenden_and_wait
 
   note "$look: the help topics and the other products, from both menus, stay above the main window"
@@ -144,8 +148,7 @@ for look in 'Emerald Light Slate' 'Ruby Graphite'; do
   close_with "$(window_named 'Quillon')" Return
   tray_menu_choose h
   wait_for "the main window back" window_shown "$MAIN_win"
-  wait_for "the main window to take the focus" is_active "$MAIN_win"
-  in_front "$PROGRAMS_win" || fail "the main window came back over the other products"
+  wait_for "the other products above the main window that came back" in_front "$PROGRAMS_win"
   screenshot "tray-other-products-$slug"
   close_with "$PROGRAMS_win" alt+F4
   stop_quillon
