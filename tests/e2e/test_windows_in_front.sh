@@ -120,11 +120,12 @@ for look in 'Emerald Light Slate' 'Ruby Graphite'; do
   click_beenden_and_wait
 
   note "$look: the help topics and the other products, from both menus, stay above the main window"
-  for keys in 'alt+h s' 'alt+h h' 'alt+s w' 'alt+h w'; do
+  for entry in 'alt+h s:quick start' 'alt+h h:help' 'alt+s w:other products from Sonstiges' 'alt+h w:other products from Hilfe'; do
+    keys=${entry%%:*} what=${entry#*:}
     from_main_menu "$keys"
-    case $keys in
-    *w) expect_in_front "other products ${keys// /-}" 'Weitere Software des Autors.' ;;
-    *) expect_in_front "help ${keys// /-}" 'Quillon-Hilfe' ;;
+    case $what in
+    other*) expect_in_front "$what" 'Weitere Software des Autors.' ;;
+    *) expect_in_front "$what" 'Quillon-Hilfe' ;;
     esac
     activate "$MAIN_win"
     in_front "$WIN" || fail "a click on the main window covered window $WIN ($keys)"

@@ -1,7 +1,8 @@
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QMenu>
 #include <QWindow>
-#include <memory>
 
 #include "program_fixture.h"
 #include "shell/unit1.h"
@@ -46,6 +47,43 @@ TEST_F(WindowOwner, WindowsWithoutAnOwnerOfTheirOwnBelongToTheMainWindow) {
     EXPECT_EQ(ownerAfterShowing(menu), nullptr);
 
     EXPECT_EQ(ownerAfterShowing(*Form1), nullptr);
+}
+
+// Counts the times a window is shown.
+class ShowCounter : public QObject {
+public:
+    int shown = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        shown += event->type() == QEvent::Show;
+        return false;
+    }
+};
+
+// The window manager settles an owner when it maps the window: one shown while the main window
+// was parked is shown once more when the main window comes back, and only then.
+TEST_F(WindowOwner, AWindowShownWhileTheMainWindowWasParkedIsShownAgainWhenItComesBack) {
+    QWidget whileParked(nullptr, Qt::Dialog);
+    QWidget whileShown(nullptr, Qt::Dialog);
+    ShowCounter parkedShows;
+    ShowCounter shownShows;
+    whileParked.installEventFilter(&parkedShows);
+    whileShown.installEventFilter(&shownShows);
+
+    whileShown.show();
+    Form1->hide();
+    whileParked.show();
+    Form1->show();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(parkedShows.shown, 2);
+    EXPECT_TRUE(whileParked.isVisible());
+    EXPECT_EQ(whileParked.windowHandle()->transientParent(), Form1->windowHandle());
+    EXPECT_EQ(shownShows.shown, 1);
+
+    Form1->hide();
+    Form1->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(parkedShows.shown, 2);
 }
 
 }  // namespace

@@ -39,11 +39,12 @@ for look in 'Emerald Light Slate' 'Windows'; do
   from_main_menu 'alt+s e'
   expect_in_front settings 'Einstellungen'
   close_with "$WIN" Escape
-  for keys in 'alt+h h' 'alt+s w' 'alt+h w'; do
+  for entry in 'alt+h h:help' 'alt+s w:other products from Sonstiges' 'alt+h w:other products from Hilfe'; do
+    keys=${entry%%:*} what=${entry#*:}
     from_main_menu "$keys"
-    case $keys in
-    *w) expect_in_front "other products ${keys// /-}" 'Weitere Software des Autors.' ;;
-    *) expect_in_front "help ${keys// /-}" 'Quillon-Hilfe' ;;
+    case $what in
+    other*) expect_in_front "$what" 'Weitere Software des Autors.' ;;
+    *) expect_in_front "$what" 'Quillon-Hilfe' ;;
     esac
     activate "$MAIN_win"
     in_front "$WIN" || fail "a click on the main window covered window $WIN ($keys)"
