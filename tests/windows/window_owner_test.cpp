@@ -37,6 +37,7 @@ TEST_F(WindowOwner, WindowsWithoutAnOwnerOfTheirOwnBelongToTheMainWindow) {
     EXPECT_EQ(ownerAfterShowing(parkedDialog), Form1->windowHandle());
     Form1->show();
 
+    Form2->show();
     QDialog askedByTheEditor(Form2);
     EXPECT_EQ(ownerAfterShowing(askedByTheEditor), Form2->windowHandle());
 
