@@ -44,7 +44,8 @@ quillon_count() {
   local user
   user=$(id -u)
   [ "$user" -eq 0 ] && user=$(id -u "$RING_USER")
-  pgrep -u "$user" -x quillon | wc -l
+  # Only the Quillons of this ring's folder: rings of other clones may run beside it.
+  pgrep -u "$user" -f "^$app/quillon( |\$)" | wc -l
 }
 quillon_count_is() {
   [ "$(quillon_count)" -eq "$1" ]
@@ -114,4 +115,9 @@ user_press "alt+$KEY_S" "$KEY_W"
 wait_for "the other products" window_is "$PROGRAMS_CAPTION" focused
 window_is "$PROGRAMS_CAPTION" floating || fail "the other products do not float: the main window covers them"
 floating_above "$PROGRAMS_CAPTION" "$MAIN_CAPTION" || fail "the other products lie under the main window"
+if [ -n "${E2E_SCREENSHOTS:-}" ]; then
+  as_user grim "$WORK/home/other-products.png"
+  mkdir -p "$E2E_SCREENSHOTS"
+  cp "$WORK/home/other-products.png" "$E2E_SCREENSHOTS/sway-other-products-$layout.png"
+fi
 note "layout $layout: the other products above the main window"
