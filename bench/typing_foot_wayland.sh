@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # 10,000 German characters typed into a real foot under a headless sway (layout de), by Quillon's
-# virtual keyboard and by wtype in the same run: the time until the last byte arrived, and how
-# many characters were lost or arrived out of place. Goal: exact, and faster than wtype.
+# virtual keyboard and by wtype, and by Quillon into a Qt text field running natively on Wayland;
+# in the same run Quillon types the same text into xterm on X11 (before and after, the mean is
+# the anchor). Each row: the time until the last byte arrived, and how many characters were lost
+# or arrived out of place. Goal: exact, and Quillon on Wayland at most 3 x the X11 time.
 # Usage: bench/typing_foot_wayland.sh [build folder]
 BUILD=$(readlink -f "${1:-$(dirname "$0")/../build}")
 source "$(dirname "$0")/../tests/wayland/lib.sh"
@@ -43,9 +45,11 @@ ends_with_sentinel() {
   [ "$(stat -c %s "$1")" -gt 1 ] && [ "$(tail -c 1 "$1")" = 1 ]
 }
 
+# run NAME TYPER START...: START (a command of lib.sh) opens the target NAME, TYPER types into it.
 run() {
   local name=$1 typer=$2
-  start_foot "$name"
+  shift 2
+  "$@"
   # The target reads keys before the clock starts; this first byte is not counted.
   user_press "$KEY_1"
   wait_for_file_size "$WORK/$name.out" 1
@@ -68,6 +72,23 @@ print(f"{name:8} {float(end) - float(start):8.2f} s  {len(sent)} sent  {len(got)
 PY
 }
 
-echo "typer    to last byte  (10,000 characters into foot, sway 1.7 headless, layout de)"
-run quillon "$(ring_program "$BUILD/wayland_type_text")"
-run wtype "$WORK/wtype.sh"
+# Quillon on X11, the same text into xterm (a private X server of its own).
+x11_row() {
+  "$BUILD/typing_xterm" --text "$WORK/text" | grep '^x11 '
+}
+
+x11_first=$(x11_row)
+quillon=$(ring_program "$BUILD/wayland_type_text")
+echo "typer    to last byte  (10,000 characters, sway 1.7 headless, layout de)"
+run quillon "$quillon" start_foot quillon
+run qt "$quillon" start_target qt "$BUILD/wayland_qt_text_target"
+run wtype "$WORK/wtype.sh" start_foot wtype
+x11_last=$(x11_row)
+echo "$x11_first" | sed 's/^x11 /x11-first/'
+echo "$x11_last" | sed 's/^x11 /x11-last /'
+python3 - "$x11_first" "$x11_last" <<'PY'
+import sys
+times = [float(line.split()[1]) for line in sys.argv[1:]]
+exact = all("NOT" not in line for line in sys.argv[1:])
+print(f"x11      {sum(times) / len(times):8.3f} s  mean of the two  {'exact' if exact else 'NOT exact'}")
+PY

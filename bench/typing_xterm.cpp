@@ -104,6 +104,30 @@ int main(int argc, char** argv) {
     session.setLayout(QStringLiteral("de"));
     installDesktop(std::make_unique<X11Desktop>());
 
+    // --text FILE: only Quillon, typing the UTF-8 text of FILE (CR or LF as line breaks): the X11
+    // anchor of the Wayland typing benchmark, the same text measured in the same run.
+    if (argc == 3 && qstrcmp(argv[1], "--text") == 0) {
+        QFile file(QString::fromLocal8Bit(argv[2]));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", argv[2]);
+            return 2;
+        }
+        QString given = QString::fromUtf8(file.readAll());
+        given.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+        const Result result = measure(session, 1, given.toUtf8(), [&](std::uint32_t window) {
+            quillon::testing::waitUntil(
+                    [&] {
+                        desktop().windows().bringToFront(window);
+                        return session.activeWindow() == window;
+                    },
+                    std::chrono::seconds(30));
+            desktop().keyboard().typeText(given);
+        });
+        std::printf("x11      %8.3f s  %s\n", result.seconds, result.exact ? "exact" : "NOT exact");
+        installDesktop(nullptr);
+        return result.exact ? 0 : 1;
+    }
+
     const QString text = germanText(10000);
     const QByteArray expected = text.toUtf8();
     auto* connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();

@@ -1,6 +1,8 @@
 #include "hotkey/wayland/virtual_keyboard.h"
 
+#include "hotkey/wayland/client_queues.h"
 #include "hotkey/wayland/key_plan.h"
+#include "hotkey/wayland/typing_pace.h"
 #include "hotkey/wayland/wayland_log.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
@@ -8,18 +10,17 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace quillon::wayland {
 namespace {
-
-// About 80 characters fill the desktop's 4 KiB buffer towards the target; at this pace the target
-// may stall for 80 ms without losing its connection.
-constexpr auto kCharacterInterval = std::chrono::milliseconds(1);
 
 VirtualKeyboardError keymapFileError(int error) {
     return VirtualKeyboardError(QStringLiteral("Die Tastaturbelegung zum Tippen lässt sich nicht anlegen: %1")
@@ -134,19 +135,28 @@ void VirtualKeyboard::type(const QString& text) {
         qCWarning(waylandLog) << "characters no key stands for are left out:"
                               << QString::fromStdU32String(plan.untypable);
     }
+    const std::string socketPath = waylandSocketPath();
+    TypingPace pace(
+            [&socketPath]() -> std::optional<std::vector<ClientQueue>> {
+                if (socketPath.empty()) return std::nullopt;
+                return readClientQueues(socketPath);
+            },
+            {[] { return std::chrono::steady_clock::now(); },
+             [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }});
     for (const auto& part : plan.parts) {
         uploadKeymap(part.keymap);
-        // The keys are paced: sent all at once they overflow the buffer towards the desktop or
-        // the desktop's buffer towards the target, and the desktop then drops that connection
-        // (the target loses its connection). A round trip per character keeps the desktop level;
-        // the pause keeps a target that is busy for a moment within its buffer.
-        auto next = std::chrono::steady_clock::now();
-        for (const auto key : part.keys) {
-            std::this_thread::sleep_until(next);
-            next = std::chrono::steady_clock::now() + kCharacterInterval;
-            sendKey(key, WL_KEYBOARD_KEY_STATE_PRESSED);
-            sendKey(key, WL_KEYBOARD_KEY_STATE_RELEASED);
-            roundtrip();
+        for (std::size_t first = 0; first < part.keys.size(); first += TypingPace::kBatchCharacters) {
+            if (!pace.awaitRoom()) {
+                throw VirtualKeyboardError(
+                        "Das Programm im Vordergrund nimmt seit zehn Sekunden keine Tasten mehr an: "
+                        "der Text wurde nicht vollständig getippt.");
+            }
+            const auto end = std::min(part.keys.size(), first + TypingPace::kBatchCharacters);
+            for (std::size_t i = first; i < end; ++i) {
+                sendKey(part.keys[i], WL_KEYBOARD_KEY_STATE_PRESSED);
+                sendKey(part.keys[i], WL_KEYBOARD_KEY_STATE_RELEASED);
+            }
+            roundtrip();  // the desktop has passed the batch on before the queues are looked at again
         }
     }
 }

@@ -33,7 +33,9 @@ class VirtualKeyboard {
     VirtualKeyboard& operator=(const VirtualKeyboard&) = delete;
 
     // Types text (CR as Return) and returns once the desktop has taken every key. Characters
-    // that no key can stand for are left out, with one log line; a lost connection throws.
+    // that no key can stand for are left out, with one log line; a lost connection throws, and
+    // so does a focused program that stops reading its keys for ten seconds (what came before
+    // has been typed, nothing after it is sent).
     void type(const QString& text);
 
   private:
