@@ -9,6 +9,7 @@ build=$(readlink -f "${1:?build folder}")
 layout=${2:?layout}
 
 ring_begin "$layout"
+start_user_keyboard "$build" "$layout"  # a seat with a keyboard: the targets get the focus
 
 python3 - "$WORK/text" <<'PY'
 import random, sys

@@ -10,6 +10,7 @@ build=$(readlink -f "${1:?build folder}")
 layout=${2:?layout}
 
 ring_begin "$layout"
+start_user_keyboard "$build" "$layout"  # a seat with a keyboard: the targets get the focus
 
 # 8,000 characters: at the pace of the keys the desktop would overflow the program's socket
 # several times over while it sleeps.
