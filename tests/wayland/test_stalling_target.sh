@@ -26,9 +26,12 @@ target=$build/wayland_stalling_target
 # Asleep for 3 s after 500 characters.
 start_target stall "$target" 500 3000
 as_user "$typer" "$WORK/text" 2>"$WORK/typer.log" || fail "typing failed: $(cat "$WORK/typer.log")"
-wait_for_file_size "$WORK/stall.out" "$(stat -c %s "$WORK/expected")"
-grep -q woke "$WORK/stall.log" || fail "the target did not sleep: $(cat "$WORK/stall.log")"
+all_arrived_or_gone() {
+  file_size_at_least "$WORK/stall.out" "$(stat -c %s "$WORK/expected")" || ! kill -0 "$TARGET_PID" 2>/dev/null
+}
+wait_for "every byte in the target, or its end" all_arrived_or_gone
 kill -0 "$TARGET_PID" 2>/dev/null || fail "the target lost its connection: $(cat "$WORK/stall.log")"
+grep -q woke "$WORK/stall.log" || fail "the target did not sleep: $(cat "$WORK/stall.log")"
 cmp -s "$WORK/expected" "$WORK/stall.out" || fail "the target received other bytes than typed (layout $layout)"
 note "layout $layout: a target asleep for 3 s received all $(stat -c %s "$WORK/expected") bytes"
 kill "$TARGET_PID"
