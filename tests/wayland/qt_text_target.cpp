@@ -24,6 +24,16 @@ int main(int argc, char** argv) {
     }
     const QString readyPath = out.fileName() + QStringLiteral(".ready");
 
+    // What arrived goes out every few milliseconds, not a write per key.
+    QByteArray pending;
+    QTimer flush;
+    flush.setSingleShot(true);
+    flush.setInterval(5);
+    QObject::connect(&flush, &QTimer::timeout, [&] {
+        out.write(pending);
+        pending.clear();
+    });
+
     QPlainTextEdit edit;
     edit.setWindowTitle(QStringLiteral("Qt target"));
     edit.resize(480, 320);
@@ -36,7 +46,8 @@ int main(int argc, char** argv) {
                          cursor.setPosition(position + added, QTextCursor::KeepAnchor);
                          QString text = cursor.selectedText();
                          text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-                         out.write(text.toUtf8());
+                         pending += text.toUtf8();
+                         if (!flush.isActive()) flush.start();
                      });
     edit.show();
     QTimer ready;

@@ -56,6 +56,7 @@ TEST(TypingPace, WaitsForAProgramThatFellBehindUntilItCatchesUp) {
     EXPECT_TRUE(pace.awaitRoom());
     EXPECT_EQ(desktop.reads, 5);  // the start, then until the queue is no more than half full
     EXPECT_EQ(desktop.paused, 3 * TypingPace::kPoll);
+    EXPECT_EQ(pace.waited(), 3 * TypingPace::kPoll);
 }
 
 TEST(TypingPace, AProgramFullBeforeTheTextDoesNotHoldItUp) {

@@ -57,6 +57,7 @@ bool TypingPace::awaitRoom() {
             return false;
         }
         clock_.pause(kPoll);
+        waited_ += kPoll;
     }
 }
 

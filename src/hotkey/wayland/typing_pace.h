@@ -26,7 +26,8 @@ class TypingPace {
     };
 
     // Characters per batch: their key events (40 bytes a character) fit libwayland's 4 KiB
-    // buffer towards the desktop, so a round trip per batch keeps our own socket level.
+    // buffer towards the desktop, which reads 4 KiB at a time and passes them on (48 bytes a
+    // character towards the target).
     static constexpr std::size_t kBatchCharacters = 100;
     // A program that reads nothing for this long is given up on rather than overflowed.
     static constexpr std::chrono::seconds kStallBound{10};
@@ -41,6 +42,9 @@ class TypingPace {
     // kStallBound, and the rest of the text must not be sent.
     bool awaitRoom();
 
+    // How long awaitRoom has waited for programs that fell behind, in all.
+    std::chrono::milliseconds waited() const { return waited_; }
+
   private:
     void loseSight();
 
@@ -48,6 +52,7 @@ class TypingPace {
     Clock clock_;
     bool watching_ = true;
     std::map<std::uint32_t, std::uint32_t> queuedAtStart_;
+    std::chrono::milliseconds waited_{0};
 };
 
 }  // namespace quillon::wayland

@@ -22,6 +22,11 @@
 namespace quillon::wayland {
 namespace {
 
+// Batches sent before the desktop has answered for the earlier ones: the keys keep flowing while
+// we wait for answers. The queues the pace looks at lag behind by at most this many batches
+// (some 30 KB of the kernel's accounting towards the target, well inside the half it leaves).
+constexpr std::uint32_t kBatchesInFlight = 4;
+
 VirtualKeyboardError keymapFileError(int error) {
     return VirtualKeyboardError(QStringLiteral("Die Tastaturbelegung zum Tippen lässt sich nicht anlegen: %1")
                                         .arg(QString::fromLocal8Bit(std::strerror(error)))
@@ -105,13 +110,15 @@ void VirtualKeyboard::onGlobal(void* data, wl_registry* registry, std::uint32_t 
 
 void VirtualKeyboard::onGlobalRemove(void* /*data*/, wl_registry* /*registry*/, std::uint32_t /*name*/) {}
 
+void VirtualKeyboard::connectionLost() {
+    throw VirtualKeyboardError(QStringLiteral("Die Verbindung zum Desktop ist abgerissen (Fehler %1): "
+                                              "der Text wurde nicht vollständig getippt.")
+                                   .arg(wl_display_get_error(display_))
+                                   .toStdString());
+}
+
 void VirtualKeyboard::roundtrip() {
-    if (wl_display_roundtrip(display_) < 0) {
-        throw VirtualKeyboardError(QStringLiteral("Die Verbindung zum Desktop ist abgerissen (Fehler %1): "
-                                                  "der Text wurde nicht vollständig getippt.")
-                                       .arg(wl_display_get_error(display_))
-                                       .toStdString());
-    }
+    if (wl_display_roundtrip(display_) < 0) connectionLost();
 }
 
 // The protocol has no acknowledgement of a keymap: the round trip proves that the desktop has
@@ -135,6 +142,7 @@ void VirtualKeyboard::type(const QString& text) {
         qCWarning(waylandLog) << "characters no key stands for are left out:"
                               << QString::fromStdU32String(plan.untypable);
     }
+    const auto batchesBefore = batchesSent_;
     const std::string socketPath = waylandSocketPath();
     TypingPace pace(
             [&socketPath]() -> std::optional<std::vector<ClientQueue>> {
@@ -146,6 +154,7 @@ void VirtualKeyboard::type(const QString& text) {
     for (const auto& part : plan.parts) {
         uploadKeymap(part.keymap);
         for (std::size_t first = 0; first < part.keys.size(); first += TypingPace::kBatchCharacters) {
+            awaitBatches(kBatchesInFlight);
             if (!pace.awaitRoom()) {
                 throw VirtualKeyboardError(
                         "Das Programm im Vordergrund nimmt seit zehn Sekunden keine Tasten mehr an: "
@@ -156,8 +165,30 @@ void VirtualKeyboard::type(const QString& text) {
                 sendKey(part.keys[i], WL_KEYBOARD_KEY_STATE_PRESSED);
                 sendKey(part.keys[i], WL_KEYBOARD_KEY_STATE_RELEASED);
             }
-            roundtrip();  // the desktop has passed the batch on before the queues are looked at again
+            sendBatchEnd();
         }
+    }
+    roundtrip();
+    qCDebug(waylandLog) << text.size() << "characters typed in" << batchesSent_ - batchesBefore << "batches; waited"
+                        << pace.waited().count() << "ms for the program in front";
+}
+
+// Each batch ends with a sync request: its answer says that the desktop has passed the batch on.
+void VirtualKeyboard::sendBatchEnd() {
+    static const wl_callback_listener listener = {&VirtualKeyboard::onBatchDone};
+    wl_callback_add_listener(wl_display_sync(display_), &listener, this);
+    ++batchesSent_;
+    if (wl_display_flush(display_) < 0 && errno != EAGAIN) connectionLost();
+}
+
+void VirtualKeyboard::onBatchDone(void* data, wl_callback* callback, std::uint32_t /*serial*/) {
+    ++static_cast<VirtualKeyboard*>(data)->batchesDone_;
+    wl_callback_destroy(callback);
+}
+
+void VirtualKeyboard::awaitBatches(std::uint32_t inFlight) {
+    while (batchesSent_ - batchesDone_ > inFlight) {
+        if (wl_display_dispatch(display_) < 0) connectionLost();
     }
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+struct wl_callback;
 struct wl_display;
 struct wl_registry;
 struct wl_seat;
@@ -46,6 +47,10 @@ class VirtualKeyboard {
     void uploadKeymap(const std::string& keymap);
     void sendKey(std::uint32_t key, std::uint32_t state);
     void roundtrip();
+    [[noreturn]] void connectionLost();
+    void sendBatchEnd();
+    void awaitBatches(std::uint32_t inFlight);
+    static void onBatchDone(void* data, wl_callback* callback, std::uint32_t serial);
 
     wl_display* display_ = nullptr;
     wl_registry* registry_ = nullptr;
@@ -53,6 +58,8 @@ class VirtualKeyboard {
     zwp_virtual_keyboard_manager_v1* manager_ = nullptr;
     zwp_virtual_keyboard_v1* keyboard_ = nullptr;
     std::uint32_t clock_ = 0;
+    std::uint32_t batchesSent_ = 0;  // batches that ended with a sync request
+    std::uint32_t batchesDone_ = 0;  // of those, the ones the desktop has answered
 };
 
 }  // namespace quillon::wayland
