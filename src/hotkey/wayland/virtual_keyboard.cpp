@@ -22,10 +22,11 @@
 namespace quillon::wayland {
 namespace {
 
-// Batches sent before the desktop has answered for the earlier ones: the keys keep flowing while
-// we wait for answers. The queues the pace looks at lag behind by at most this many batches
-// (some 30 KB of the kernel's accounting towards the target, well inside the half it leaves).
-constexpr std::uint32_t kBatchesInFlight = 4;
+// Batches sent before the desktop has answered for the earlier ones: the desktop finds work
+// whenever it runs, even on a busy machine where each wake-up costs milliseconds. The queues the
+// pace looks at lag behind by at most this many batches: some 45 KB of the kernel's accounting
+// towards the target (a batch's 4.8 KB of events cost about 7 KB), well within the half it leaves.
+constexpr std::uint32_t kBatchesInFlight = 6;
 
 VirtualKeyboardError keymapFileError(int error) {
     return VirtualKeyboardError(QStringLiteral("Die Tastaturbelegung zum Tippen lässt sich nicht anlegen: %1")
