@@ -11,25 +11,11 @@ layout=${2:?layout}
 ring_begin "$layout"
 start_user_keyboard "$build" "$layout"  # a seat with a keyboard: the targets get the focus
 
-python3 - "$WORK/text" <<'PY'
-import random, sys
-random.seed(5000)
-words = ("Sehr geehrte Frau Müller, für Ihre Anfrage vom 12. März danken wir herzlich. Größe: "
-         "3 Kartons à 25 Stück, Preis 149,90 € (zzgl. 19 % MwSt.) – „Schöne Grüße“ & Öl, Äpfel, "
-         "Übermaß; E-Mail: info@beispiel.de, §4 Abs. 2; {x} [y] <z> ~ | \\ ^ ° ´ ` ' \" # * + = ? ! $ /").split()
-text, line = "", 0
-while len(text) < 6000:
-    word = random.choice(words)
-    text += word
-    line += len(word) + 1
-    if line > 70:
-        text += "\r"
-        line = 0
-    else:
-        text += " "
-text = text[:5999] + "\r"
-open(sys.argv[1], "wb").write(text.encode())
-PY
+python3 "$(dirname "$0")/letter_text.py" 6000 5000 "$WORK/text" <<'WORDS'
+Sehr geehrte Frau Müller, für Ihre Anfrage vom 12. März danken wir herzlich. Größe:
+3 Kartons à 25 Stück, Preis 149,90 € (zzgl. 19 % MwSt.) – „Schöne Grüße“ & Öl, Äpfel,
+Übermaß; E-Mail: info@beispiel.de, §4 Abs. 2; {x} [y] <z> ~ | \ ^ ° ´ ` ' " # * + = ? ! $ /
+WORDS
 chmod 0644 "$WORK/text"
 tr '\r' '\n' <"$WORK/text" >"$WORK/expected"
 expected_size=$(stat -c %s "$WORK/expected")
