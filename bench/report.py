@@ -130,7 +130,7 @@ def typing():
 def typing_wayland():
     script = os.path.join(BENCH, "typing_foot_wayland.sh")
     what = "Typing 10,000 German characters into foot (sway headless, de)"
-    goal = "exact, <= 3 x X11 (same text, same run)"
+    goal = "exact, <= 3 x X11 (xterm; Qt on X11), same text, same run"
     if not os.path.exists(os.path.join(BUILD, "wayland_type_text")):
         return missing(what, goal, "wayland_type_text")
     output = run([script, BUILD])
@@ -141,19 +141,25 @@ def typing_wayland():
         if not m:
             raise RuntimeError(f"typing_foot_wayland.sh printed no line for {name}:\n" + output[-2000:])
         found[name] = (float(m.group(1)), int(m.group(4)), int(m.group(5)), m.group(6) == "exact")
-    m = re.search(r"^x11\s+([0-9.]+) s\s+mean of the two\s+(exact|NOT exact)", output, re.MULTILINE)
-    if not m:
-        raise RuntimeError("typing_foot_wayland.sh printed no X11 line:\n" + output[-2000:])
-    x11, x11_exact = float(m.group(1)), m.group(2) == "exact"
-    for name, label in (("quillon", what), ("qt", "  the same into a Qt text field on Wayland")):
+    anchors = {}
+    for name in ("x11", "x11-qt"):
+        m = re.search(r"^" + name + r"\s+([0-9.]+) s\s+mean of the two\s+(exact|NOT exact)", output, re.MULTILINE)
+        if not m:
+            raise RuntimeError(f"typing_foot_wayland.sh printed no {name} line:\n" + output[-2000:])
+        anchors[name] = (float(m.group(1)), m.group(2) == "exact")
+    # Each Wayland target against its own kind on X11: foot against xterm, the Qt text field
+    # against itself on X11.
+    for name, anchor, label in (("quillon", "x11", what), ("qt", "x11-qt", "  the same into a Qt text field on Wayland")):
         seconds, lost, reordered, exact = found[name]
-        row(label, f"{seconds:.2f} s = {seconds / x11:.2f} x X11, lost {lost}, reordered {reordered}", goal,
-            exact and x11_exact and seconds <= 3 * x11)
+        x11, x11_exact = anchors[anchor]
+        row(label, f"{seconds:.2f} s = {seconds / x11:.2f} x X11 ({x11:.2f} s), lost {lost}, reordered {reordered}",
+            goal, exact and x11_exact and seconds <= 3 * x11)
     wtype, wtype_lost, wtype_reordered, _ = found["wtype"]
     row("  the same by wtype into foot (the same run)", f"{wtype:.2f} s, lost {wtype_lost}, reordered {wtype_reordered}",
         "(for comparison)", None)
-    row("  the same by Quillon into xterm on X11 (the anchor)", f"{x11:.2f} s{'' if x11_exact else ', NOT exact'}",
-        "(for comparison)", None)
+    x11 = anchors["x11"][0]
+    row("  the Qt text field on Wayland against xterm on X11", f"{found['qt'][0] / x11:.2f} x", "(for comparison)",
+        None)
 
 
 def load():

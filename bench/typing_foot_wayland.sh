@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # 10,000 German characters typed into a real foot under a headless sway (layout de), by Quillon's
 # virtual keyboard and by wtype, and by Quillon into a Qt text field running natively on Wayland;
-# in the same run Quillon types the same text into xterm on X11 (before and after, the mean is
-# the anchor). Each row: the time until the last byte arrived, and how many characters were lost
-# or arrived out of place. Goal: exact, and Quillon on Wayland at most 3 x the X11 time.
+# in the same run Quillon types the same text on X11 into xterm and into the same Qt program
+# (before and after, the means are the anchors). Each row: the time until the last byte arrived,
+# and how many characters were lost or arrived out of place. Goal: exact, and Quillon on Wayland
+# at most 3 x the X11 time (foot against xterm, the Qt program against itself).
 # Usage: bench/typing_foot_wayland.sh [build folder]
 BUILD=$(readlink -f "${1:-$(dirname "$0")/../build}")
 source "$(dirname "$0")/../tests/wayland/lib.sh"
@@ -58,23 +59,27 @@ print(f"{name:8} {float(end) - float(start):8.2f} s  {len(sent)} sent  {len(got)
 PY
 }
 
-# Quillon on X11, the same text into xterm (a private X server of its own).
-x11_row() {
-  "$BUILD/typing_xterm" --text "$WORK/text" | grep '^x11 '
+# Quillon on X11, the same text into xterm and into the same Qt text field (a private X server
+# of its own): the lines "x11 ..." and "x11-qt ...".
+x11_rows() {
+  "$BUILD/typing_xterm" --text "$WORK/text" --qt "$BUILD/wayland_qt_text_target" | grep '^x11'
 }
 
-x11_first=$(x11_row)
+x11_first=$(x11_rows)
 quillon=$(ring_program "$BUILD/wayland_type_text")
 echo "typer    to last byte  (10,000 characters, sway 1.7 headless, layout de)"
 run quillon "$quillon" start_foot quillon
 run qt "$quillon" start_target qt "$BUILD/wayland_qt_text_target"
 run wtype "$WORK/wtype.sh" start_foot wtype
-x11_last=$(x11_row)
-echo "$x11_first" | sed 's/^x11 /x11-first/'
-echo "$x11_last" | sed 's/^x11 /x11-last /'
+x11_last=$(x11_rows)
+printf '%s\n' "$x11_first" | sed 's/^x11\(-qt\)\{0,1\} /&(first) /'
+printf '%s\n' "$x11_last" | sed 's/^x11\(-qt\)\{0,1\} /&(last) /'
 python3 - "$x11_first" "$x11_last" <<'PY'
 import sys
-times = [float(line.split()[1]) for line in sys.argv[1:]]
-exact = all("NOT" not in line for line in sys.argv[1:])
-print(f"x11      {sum(times) / len(times):8.3f} s  mean of the two  {'exact' if exact else 'NOT exact'}")
+runs = [dict((line.split()[0], line) for line in run.splitlines()) for run in sys.argv[1:]]
+for name in ("x11", "x11-qt"):
+    lines = [run.get(name, "") for run in runs]
+    times = [float(line.split()[1]) for line in lines if line]
+    exact = len(times) == len(lines) and all("NOT" not in line for line in lines)
+    print(f"{name:8} {sum(times) / max(len(times), 1):8.3f} s  mean of the two  {'exact' if exact else 'NOT exact'}")
 PY

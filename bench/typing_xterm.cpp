@@ -10,12 +10,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QThread>
 #include <cstdio>
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "data/code_page.h"
@@ -95,6 +97,37 @@ Result measure(XSession& session, int run, const QByteArray& expected, const std
     return result;
 }
 
+// Starts the Qt text field program (it writes what arrives to a file, line breaks as LF; the
+// window manager gives its window the focus), types text into it and waits for the last byte.
+Result measureQt(const QString& program, const QString& text) {
+    const QString file = QStringLiteral("/tmp/quillon-bench-%1-qt.out").arg(QCoreApplication::applicationPid());
+    const QString ready = file + QStringLiteral(".ready");
+    QFile::remove(ready);
+    QProcess target;
+    target.start(program, {file});
+    if (!quillon::testing::waitUntil([&] { return QFile::exists(ready); }, std::chrono::seconds(30)))
+        throw std::runtime_error("the Qt text field program did not come up");
+    QString arriving = text;
+    arriving.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QByteArray expected = arriving.toUtf8();
+    QElapsedTimer timer;
+    timer.start();
+    desktop().keyboard().typeText(text);
+    QByteArray got;
+    while (timer.elapsed() < 120000) {
+        got = quillon::testing::fileContent(file);
+        if (got.size() >= expected.size())
+            break;
+        QThread::usleep(500);
+    }
+    Result result{static_cast<double>(timer.nsecsElapsed()) / 1e9, got == expected};
+    target.kill();
+    target.waitForFinished();
+    QFile::remove(file);
+    QFile::remove(ready);
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,9 +137,10 @@ int main(int argc, char** argv) {
     session.setLayout(QStringLiteral("de"));
     installDesktop(std::make_unique<X11Desktop>());
 
-    // --text FILE: only Quillon, typing the UTF-8 text of FILE (CR or LF as line breaks): the X11
-    // anchor of the Wayland typing benchmark, the same text measured in the same run.
-    if (argc == 3 && qstrcmp(argv[1], "--text") == 0) {
+    // --text FILE [--qt PROGRAM]: only Quillon, typing the UTF-8 text of FILE (CR or LF as line
+    // breaks) into xterm, and with --qt into that Qt text field program as well: the X11 anchors
+    // of the Wayland typing benchmark, the same text measured in the same run.
+    if ((argc == 3 || (argc == 5 && qstrcmp(argv[3], "--qt") == 0)) && qstrcmp(argv[1], "--text") == 0) {
         QFile file(QString::fromLocal8Bit(argv[2]));
         if (!file.open(QIODevice::ReadOnly)) {
             std::fprintf(stderr, "cannot read %s\n", argv[2]);
@@ -124,8 +158,14 @@ int main(int argc, char** argv) {
             desktop().keyboard().typeText(given);
         });
         std::printf("x11      %8.3f s  %s\n", result.seconds, result.exact ? "exact" : "NOT exact");
+        bool exact = result.exact;
+        if (argc == 5) {
+            const Result qt = measureQt(QString::fromLocal8Bit(argv[4]), given);
+            std::printf("x11-qt   %8.3f s  %s\n", qt.seconds, qt.exact ? "exact" : "NOT exact");
+            exact = exact && qt.exact;
+        }
         installDesktop(nullptr);
-        return result.exact ? 0 : 1;
+        return exact ? 0 : 1;
     }
 
     const QString text = germanText(10000);
