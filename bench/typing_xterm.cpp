@@ -74,6 +74,18 @@ void countFaults(const QString& sent, const QString& arrived, Result& result) {
     result.reordered = sent.size() - result.lost - previous.back();
 }
 
+// What file holds once it has size bytes, or after two minutes from the timer's start.
+QByteArray awaitBytes(const QString& file, qsizetype size, const QElapsedTimer& timer) {
+    QByteArray got;
+    while (timer.elapsed() < 120000) {
+        got = quillon::testing::fileContent(file);
+        if (got.size() >= size)
+            break;
+        QThread::usleep(500);
+    }
+    return got;
+}
+
 // Starts a fresh xterm, runs `type` and waits for the last byte.
 Result measure(XSession& session, int run, const QByteArray& expected, const std::function<void(std::uint32_t)>& type) {
     const QString file = QStringLiteral("/tmp/quillon-bench-%1-%2.out").arg(QCoreApplication::applicationPid()).arg(run);
@@ -81,13 +93,7 @@ Result measure(XSession& session, int run, const QByteArray& expected, const std
     QElapsedTimer timer;
     timer.start();
     type(xterm);
-    QByteArray got;
-    while (timer.elapsed() < 120000) {
-        got = quillon::testing::fileContent(file);
-        if (got.size() >= expected.size())
-            break;
-        QThread::usleep(500);
-    }
+    const QByteArray got = awaitBytes(file, expected.size(), timer);
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     QFile::remove(file);
     QFile::remove(file + QStringLiteral(".window"));
@@ -113,13 +119,7 @@ Result measureQt(const QString& program, const QString& text) {
     QElapsedTimer timer;
     timer.start();
     desktop().keyboard().typeText(text);
-    QByteArray got;
-    while (timer.elapsed() < 120000) {
-        got = quillon::testing::fileContent(file);
-        if (got.size() >= expected.size())
-            break;
-        QThread::usleep(500);
-    }
+    const QByteArray got = awaitBytes(file, expected.size(), timer);
     Result result{static_cast<double>(timer.nsecsElapsed()) / 1e9, got == expected};
     target.kill();
     target.waitForFinished();
