@@ -130,21 +130,36 @@ def typing():
 def typing_wayland():
     script = os.path.join(BENCH, "typing_foot_wayland.sh")
     what = "Typing 10,000 German characters into foot (sway headless, de)"
+    goal = "exact, <= 3 x X11 (xterm; Qt on X11), same text, same run"
     if not os.path.exists(os.path.join(BUILD, "wayland_type_text")):
-        return missing(what, "exact, faster than wtype", "wayland_type_text")
+        return missing(what, goal, "wayland_type_text")
     output = run([script, BUILD])
     found = {}
-    for name in ("quillon", "wtype"):
+    for name in ("quillon", "qt", "wtype"):
         m = re.search(r"^" + name + r"\s+([0-9.]+) s\s+(\d+) sent\s+(\d+) arrived\s+(\d+) lost\s+(\d+) out of place\s+"
                       r"(exact|NOT exact)", output, re.MULTILINE)
         if not m:
             raise RuntimeError(f"typing_foot_wayland.sh printed no line for {name}:\n" + output[-2000:])
         found[name] = (float(m.group(1)), int(m.group(4)), int(m.group(5)), m.group(6) == "exact")
-    (quillon, lost, reordered, exact), (wtype, wtype_lost, wtype_reordered, _) = found["quillon"], found["wtype"]
-    row(what, f"{quillon:.2f} s to the last byte, lost {lost}, reordered {reordered}", "exact, faster than wtype",
-        exact and quillon < wtype)
-    row("  the same by wtype (the same run)", f"{wtype:.2f} s, lost {wtype_lost}, reordered {wtype_reordered}",
+    anchors = {}
+    for name in ("x11", "x11-qt"):
+        m = re.search(r"^" + name + r"\s+([0-9.]+) s\s+mean of the two\s+(exact|NOT exact)", output, re.MULTILINE)
+        if not m:
+            raise RuntimeError(f"typing_foot_wayland.sh printed no {name} line:\n" + output[-2000:])
+        anchors[name] = (float(m.group(1)), m.group(2) == "exact")
+    # Each Wayland target against its own kind on X11: foot against xterm, the Qt text field
+    # against itself on X11.
+    for name, anchor, label in (("quillon", "x11", what), ("qt", "x11-qt", "  the same into a Qt text field on Wayland")):
+        seconds, lost, reordered, exact = found[name]
+        x11, x11_exact = anchors[anchor]
+        row(label, f"{seconds:.2f} s = {seconds / x11:.2f} x X11 ({x11:.2f} s), lost {lost}, reordered {reordered}",
+            goal, exact and x11_exact and seconds <= 3 * x11)
+    wtype, wtype_lost, wtype_reordered, _ = found["wtype"]
+    row("  the same by wtype into foot (the same run)", f"{wtype:.2f} s, lost {wtype_lost}, reordered {wtype_reordered}",
         "(for comparison)", None)
+    x11 = anchors["x11"][0]
+    row("  the Qt text field on Wayland against xterm on X11", f"{found['qt'][0] / x11:.2f} x", "(for comparison)",
+        None)
 
 
 def load():

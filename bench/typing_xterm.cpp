@@ -10,12 +10,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QThread>
 #include <cstdio>
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "data/code_page.h"
@@ -72,6 +74,18 @@ void countFaults(const QString& sent, const QString& arrived, Result& result) {
     result.reordered = sent.size() - result.lost - previous.back();
 }
 
+// What file holds once it has size bytes, or after two minutes from the timer's start.
+QByteArray awaitBytes(const QString& file, qsizetype size, const QElapsedTimer& timer) {
+    QByteArray got;
+    while (timer.elapsed() < 120000) {
+        got = quillon::testing::fileContent(file);
+        if (got.size() >= size)
+            break;
+        QThread::usleep(500);
+    }
+    return got;
+}
+
 // Starts a fresh xterm, runs `type` and waits for the last byte.
 Result measure(XSession& session, int run, const QByteArray& expected, const std::function<void(std::uint32_t)>& type) {
     const QString file = QStringLiteral("/tmp/quillon-bench-%1-%2.out").arg(QCoreApplication::applicationPid()).arg(run);
@@ -79,19 +93,38 @@ Result measure(XSession& session, int run, const QByteArray& expected, const std
     QElapsedTimer timer;
     timer.start();
     type(xterm);
-    QByteArray got;
-    while (timer.elapsed() < 120000) {
-        got = quillon::testing::fileContent(file);
-        if (got.size() >= expected.size())
-            break;
-        QThread::usleep(500);
-    }
+    const QByteArray got = awaitBytes(file, expected.size(), timer);
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     QFile::remove(file);
     QFile::remove(file + QStringLiteral(".window"));
     Result result{seconds, got == expected};
     if (!result.exact)
         countFaults(QString::fromUtf8(expected), QString::fromUtf8(got), result);
+    return result;
+}
+
+// Starts the Qt text field program (it writes what arrives to a file, line breaks as LF; the
+// window manager gives its window the focus), types text into it and waits for the last byte.
+Result measureQt(const QString& program, const QString& text) {
+    const QString file = QStringLiteral("/tmp/quillon-bench-%1-qt.out").arg(QCoreApplication::applicationPid());
+    const QString ready = file + QStringLiteral(".ready");
+    QFile::remove(ready);
+    QProcess target;
+    target.start(program, {file});
+    if (!quillon::testing::waitUntil([&] { return QFile::exists(ready); }, std::chrono::seconds(30)))
+        throw std::runtime_error("the Qt text field program did not come up");
+    QString arriving = text;
+    arriving.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QByteArray expected = arriving.toUtf8();
+    QElapsedTimer timer;
+    timer.start();
+    desktop().keyboard().typeText(text);
+    const QByteArray got = awaitBytes(file, expected.size(), timer);
+    Result result{static_cast<double>(timer.nsecsElapsed()) / 1e9, got == expected};
+    target.kill();
+    target.waitForFinished();
+    QFile::remove(file);
+    QFile::remove(ready);
     return result;
 }
 
@@ -103,6 +136,37 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     session.setLayout(QStringLiteral("de"));
     installDesktop(std::make_unique<X11Desktop>());
+
+    // --text FILE [--qt PROGRAM]: only Quillon, typing the UTF-8 text of FILE (CR or LF as line
+    // breaks) into xterm, and with --qt into that Qt text field program as well: the X11 anchors
+    // of the Wayland typing benchmark, the same text measured in the same run.
+    if ((argc == 3 || (argc == 5 && qstrcmp(argv[3], "--qt") == 0)) && qstrcmp(argv[1], "--text") == 0) {
+        QFile file(QString::fromLocal8Bit(argv[2]));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", argv[2]);
+            return 2;
+        }
+        QString given = QString::fromUtf8(file.readAll());
+        given.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+        const Result result = measure(session, 1, given.toUtf8(), [&](std::uint32_t window) {
+            quillon::testing::waitUntil(
+                    [&] {
+                        desktop().windows().bringToFront(window);
+                        return session.activeWindow() == window;
+                    },
+                    std::chrono::seconds(30));
+            desktop().keyboard().typeText(given);
+        });
+        std::printf("x11      %8.3f s  %s\n", result.seconds, result.exact ? "exact" : "NOT exact");
+        bool exact = result.exact;
+        if (argc == 5) {
+            const Result qt = measureQt(QString::fromLocal8Bit(argv[4]), given);
+            std::printf("x11-qt   %8.3f s  %s\n", qt.seconds, qt.exact ? "exact" : "NOT exact");
+            exact = exact && qt.exact;
+        }
+        installDesktop(nullptr);
+        return exact ? 0 : 1;
+    }
 
     const QString text = germanText(10000);
     const QByteArray expected = text.toUtf8();

@@ -13,6 +13,10 @@
 #   user_press KEYCODE...    the user presses and releases these evdev keys, one after the other
 #   start_foot NAME [TITLE]  a foot whose shell writes what it receives to "$WORK/NAME.out";
 #                            returns once it has the focus and its `cat` runs
+#   start_target NAME PROGRAM [ARG...]
+#                            a target program of the build (qt_text_target, stalling_target) run
+#                            as PROGRAM "$WORK/NAME.out" ARG...; returns once it reports the
+#                            focus ("$WORK/NAME.out.ready"), its process id in TARGET_PID
 #   wait_for_file_size FILE BYTES
 #   window_field TITLE FIELD the window titled TITLE in sway's tree: its "focused", "floating"
 #                            (true for a floating window) or "content" (x y of its inside) field;
@@ -155,6 +159,16 @@ start_foot() {
   RING_PIDS+=($!)
   wait_for "foot $name to run cat" test -e "$WORK/$name.ready"
   wait_for "foot $name to have the focus" is_focused "quillon-$name"
+}
+
+start_target() {
+  local name=$1 program=$2
+  shift 2
+  user_command env QT_QPA_PLATFORM=wayland "$(ring_program "$program")" "$WORK/$name.out" "$@"
+  "${USER_COMMAND[@]}" >"$WORK/$name.log" 2>&1 &
+  TARGET_PID=$!
+  RING_PIDS+=("$TARGET_PID")
+  wait_for "$name to have the focus" test -e "$WORK/$name.out.ready"
 }
 
 file_size_at_least() {

@@ -1,6 +1,8 @@
 #include "hotkey/wayland/virtual_keyboard.h"
 
+#include "hotkey/wayland/client_queues.h"
 #include "hotkey/wayland/key_plan.h"
+#include "hotkey/wayland/typing_pace.h"
 #include "hotkey/wayland/wayland_log.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
@@ -8,18 +10,23 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace quillon::wayland {
 namespace {
 
-// About 80 characters fill the desktop's 4 KiB buffer towards the target; at this pace the target
-// may stall for 80 ms without losing its connection.
-constexpr auto kCharacterInterval = std::chrono::milliseconds(1);
+// Batches sent before the desktop has answered for the earlier ones: the desktop finds work
+// whenever it runs, even on a busy machine where each wake-up costs milliseconds. The queues the
+// pace looks at lag behind by at most this many batches: some 45 KB of the kernel's accounting
+// towards the target (a batch's 4.8 KB of events cost about 7 KB), well within the half it leaves.
+constexpr std::uint32_t kBatchesInFlight = 6;
 
 VirtualKeyboardError keymapFileError(int error) {
     return VirtualKeyboardError(QStringLiteral("Die Tastaturbelegung zum Tippen lässt sich nicht anlegen: %1")
@@ -104,13 +111,15 @@ void VirtualKeyboard::onGlobal(void* data, wl_registry* registry, std::uint32_t 
 
 void VirtualKeyboard::onGlobalRemove(void* /*data*/, wl_registry* /*registry*/, std::uint32_t /*name*/) {}
 
+void VirtualKeyboard::connectionLost() {
+    throw VirtualKeyboardError(QStringLiteral("Die Verbindung zum Desktop ist abgerissen (Fehler %1): "
+                                              "der Text wurde nicht vollständig getippt.")
+                                   .arg(wl_display_get_error(display_))
+                                   .toStdString());
+}
+
 void VirtualKeyboard::roundtrip() {
-    if (wl_display_roundtrip(display_) < 0) {
-        throw VirtualKeyboardError(QStringLiteral("Die Verbindung zum Desktop ist abgerissen (Fehler %1): "
-                                                  "der Text wurde nicht vollständig getippt.")
-                                       .arg(wl_display_get_error(display_))
-                                       .toStdString());
-    }
+    if (wl_display_roundtrip(display_) < 0) connectionLost();
 }
 
 // The protocol has no acknowledgement of a keymap: the round trip proves that the desktop has
@@ -134,20 +143,53 @@ void VirtualKeyboard::type(const QString& text) {
         qCWarning(waylandLog) << "characters no key stands for are left out:"
                               << QString::fromStdU32String(plan.untypable);
     }
+    const auto batchesBefore = batchesSent_;
+    const std::string socketPath = waylandSocketPath();
+    TypingPace pace(
+            [&socketPath]() -> std::optional<std::vector<ClientQueue>> {
+                if (socketPath.empty()) return std::nullopt;
+                return readClientQueues(socketPath);
+            },
+            {[] { return std::chrono::steady_clock::now(); },
+             [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }});
     for (const auto& part : plan.parts) {
         uploadKeymap(part.keymap);
-        // The keys are paced: sent all at once they overflow the buffer towards the desktop or
-        // the desktop's buffer towards the target, and the desktop then drops that connection
-        // (the target loses its connection). A round trip per character keeps the desktop level;
-        // the pause keeps a target that is busy for a moment within its buffer.
-        auto next = std::chrono::steady_clock::now();
-        for (const auto key : part.keys) {
-            std::this_thread::sleep_until(next);
-            next = std::chrono::steady_clock::now() + kCharacterInterval;
-            sendKey(key, WL_KEYBOARD_KEY_STATE_PRESSED);
-            sendKey(key, WL_KEYBOARD_KEY_STATE_RELEASED);
-            roundtrip();
+        for (std::size_t first = 0; first < part.keys.size(); first += TypingPace::kBatchCharacters) {
+            awaitBatches(kBatchesInFlight);
+            if (!pace.awaitRoom()) {
+                throw VirtualKeyboardError(
+                        "Das Programm im Vordergrund nimmt seit zehn Sekunden keine Tasten mehr an: "
+                        "der Text wurde nicht vollständig getippt.");
+            }
+            const auto end = std::min(part.keys.size(), first + TypingPace::kBatchCharacters);
+            for (std::size_t i = first; i < end; ++i) {
+                sendKey(part.keys[i], WL_KEYBOARD_KEY_STATE_PRESSED);
+                sendKey(part.keys[i], WL_KEYBOARD_KEY_STATE_RELEASED);
+            }
+            sendBatchEnd();
         }
+    }
+    roundtrip();
+    qCDebug(waylandLog) << text.size() << "characters typed in" << batchesSent_ - batchesBefore << "batches; waited"
+                        << pace.waited().count() << "ms for the program in front";
+}
+
+// Each batch ends with a sync request: its answer says that the desktop has passed the batch on.
+void VirtualKeyboard::sendBatchEnd() {
+    static const wl_callback_listener listener = {&VirtualKeyboard::onBatchDone};
+    wl_callback_add_listener(wl_display_sync(display_), &listener, this);
+    ++batchesSent_;
+    if (wl_display_flush(display_) < 0 && errno != EAGAIN) connectionLost();
+}
+
+void VirtualKeyboard::onBatchDone(void* data, wl_callback* callback, std::uint32_t /*serial*/) {
+    ++static_cast<VirtualKeyboard*>(data)->batchesDone_;
+    wl_callback_destroy(callback);
+}
+
+void VirtualKeyboard::awaitBatches(std::uint32_t inFlight) {
+    while (batchesSent_ - batchesDone_ > inFlight) {
+        if (wl_display_dispatch(display_) < 0) connectionLost();
     }
 }
 

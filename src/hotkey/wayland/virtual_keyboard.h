@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+struct wl_callback;
 struct wl_display;
 struct wl_registry;
 struct wl_seat;
@@ -33,7 +34,9 @@ class VirtualKeyboard {
     VirtualKeyboard& operator=(const VirtualKeyboard&) = delete;
 
     // Types text (CR as Return) and returns once the desktop has taken every key. Characters
-    // that no key can stand for are left out, with one log line; a lost connection throws.
+    // that no key can stand for are left out, with one log line; a lost connection throws, and
+    // so does a focused program that stops reading its keys for ten seconds (what came before
+    // has been typed, nothing after it is sent).
     void type(const QString& text);
 
   private:
@@ -44,6 +47,10 @@ class VirtualKeyboard {
     void uploadKeymap(const std::string& keymap);
     void sendKey(std::uint32_t key, std::uint32_t state);
     void roundtrip();
+    [[noreturn]] void connectionLost();
+    void sendBatchEnd();
+    void awaitBatches(std::uint32_t inFlight);
+    static void onBatchDone(void* data, wl_callback* callback, std::uint32_t serial);
 
     wl_display* display_ = nullptr;
     wl_registry* registry_ = nullptr;
@@ -51,6 +58,8 @@ class VirtualKeyboard {
     zwp_virtual_keyboard_manager_v1* manager_ = nullptr;
     zwp_virtual_keyboard_v1* keyboard_ = nullptr;
     std::uint32_t clock_ = 0;
+    std::uint32_t batchesSent_ = 0;  // batches that ended with a sync request
+    std::uint32_t batchesDone_ = 0;  // of those, the ones the desktop has answered
 };
 
 }  // namespace quillon::wayland

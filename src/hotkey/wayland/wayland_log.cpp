@@ -2,6 +2,7 @@
 
 namespace quillon::wayland {
 
-Q_LOGGING_CATEGORY(waylandLog, "quillon.wayland")
+// Debug lines (how a text was paced) only on request: QT_LOGGING_RULES="quillon.wayland.debug=true".
+Q_LOGGING_CATEGORY(waylandLog, "quillon.wayland", QtInfoMsg)
 
 }  // namespace quillon::wayland
