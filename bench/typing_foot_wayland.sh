@@ -12,25 +12,7 @@ start_user_keyboard "$BUILD" de
 
 # German prose without digits: a "1" from the user's keyboard marks the start and the end of
 # each run.
-python3 - "$WORK/text" <<'PY'
-import random, sys
-random.seed(1252)
-words = ("Grüße für Sie aus Köln, wir möchten Ihnen heute unsere Maße und Größen nennen. "
-         "Über die Straße führt ein schöner Weg zur Brücke; dort hören wir Vögel. Äpfel, Öl, "
-         "Übung, süß, heiß, weiß, groß, Fuß, Spaß, Soße, Ärger, Öffnung, Überraschung.").split()
-text, line = "", 0
-while len(text) < 10000:
-    word = random.choice(words)
-    text += word
-    line += len(word) + 1
-    if line > 70:
-        text += "\r"
-        line = 0
-    else:
-        text += " "
-text = text[:9999] + "\r"
-open(sys.argv[1], "wb").write(text.encode())
-PY
+"$(dirname "$0")/german_prose.py" 10000 | tr '\n' '\r' >"$WORK/text"
 chmod 0644 "$WORK/text"
 
 cat >"$WORK/wtype.sh" <<'SH'

@@ -19,29 +19,10 @@ WAIT_BOUND_SECONDS=60
 wine_ring_start wine-bench
 
 # German prose: umlauts and ß (on no key of the us layout), capitals, a line break now and then.
-python3 - "$WORK" <<'PY'
-import random, sys
-random.seed(1252)
-words = ("Grüße für Sie aus Köln, wir möchten Ihnen heute unsere Maße und Größen nennen. "
-         "Über die Straße führt ein schöner Weg zur Brücke; dort hören wir Vögel. Äpfel, Öl, "
-         "Übung, süß, heiß, weiß, groß, Fuß, Spaß, Soße, Ärger, Öffnung, Überraschung.").split()
-text, line = "", 0
-while len(text) < 2000:
-    word = random.choice(words)
-    text += word
-    line += len(word) + 1
-    if line > 70:
-        text += "\n"
-        line = 0
-    else:
-        text += " "
-text = text[:2000].rstrip(" \n") + "."
-work = sys.argv[1]
-open(f"{work}/xdotool.txt", "w", encoding="utf-8").write(text)
-# Notepad keeps each line break as CR LF; the snippet is written as an old German Windows saves it.
-open(f"{work}/expected.txt", "wb").write(text.replace("\n", "\r\n").encode("utf-8"))
-open(f"{work}/brief.txt", "wb").write(text.replace("\n", "\r\n").encode("cp1252"))
-PY
+# Notepad keeps each line break as CR LF; the snippet is written as an old German Windows saved it.
+"$(dirname "$0")/german_prose.py" 2000 >"$WORK/xdotool.txt"
+sed 's/$/\r/' "$WORK/xdotool.txt" >"$WORK/expected.txt"
+iconv -f UTF-8 -t CP1252 "$WORK/expected.txt" >"$WORK/brief.txt"
 characters=$(wc -m <"$WORK/xdotool.txt")
 
 APP=$WORK/app
