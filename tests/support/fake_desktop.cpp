@@ -100,6 +100,10 @@ void FakeDesktop::typeCharacterWithoutKey(char32_t c) {
     keyEvents.push_back({0, false, c});
 }
 
+void FakeDesktop::endCharacter() {
+    characterEnds.push_back(keyEvents.size());
+}
+
 int FakeDesktop::startProgram(const QString& program, const QString& folder) {
     calls.push_back(QStringLiteral("startProgram %1|%2").arg(program, folder));
     startedFiles.push_back(program);

@@ -36,6 +36,7 @@ public:
     std::vector<QString> calls;
     std::vector<Registration> registrations;
     std::vector<KeyEvent> keyEvents;
+    std::vector<std::size_t> characterEnds;  // the number of keyEvents at each endCharacter
     std::vector<QString> startedFiles;  // programs started and pages opened
 
     // The desktop as the test sets it up.
@@ -85,6 +86,7 @@ public:
     void beginTyping(const QString& text) override;
     void endTyping() override;
     void typeCharacterWithoutKey(char32_t c) override;
+    void endCharacter() override;
 
     int startProgram(const QString& program, const QString& folder) override;
     bool openWebPage(const QUrl& address) override;
