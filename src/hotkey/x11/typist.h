@@ -40,6 +40,10 @@ public:
 
     // Gives the spare key codes their empty rows back.
     void restoreKeymap();
+    // Lets go of the spare key codes that no longer carry the symbol we put there: a new keymap
+    // (setxkbmap, another layout) replaced their rows. They count as spare again, or are a key
+    // of the new layout, and a restore must not write over them. Reads their rows from the server.
+    void forgetReplacedCodes();
     // The spare key codes that carry a symbol of ours now.
     std::set<std::uint8_t> borrowedKeycodes() const;
 
@@ -68,7 +72,7 @@ private:
     // Gives the codes their empty rows back once the target is surely done with them.
     void scheduleRestore(std::chrono::milliseconds after);
     void restoreWhenUnused();
-    // Writes the rows of the given key codes, a request per run of neighbouring codes.
+    // Writes the rows of the given key codes in one request.
     void writeRows(const std::set<std::uint8_t>& keycodes);
 
     xcb_connection_t* connection_;
@@ -90,7 +94,6 @@ private:
     std::vector<std::uint32_t> spareNeeded_;
     std::size_t spareNext_ = 0;
     std::map<std::uint8_t, Borrowed> borrowed_;  // spare key code -> our symbol on it
-    int keysymsPerKeycode_ = 2;
     // When the target has surely handled every event sent so far.
     Clock::time_point handledBy_{};
     TargetWatch target_;
