@@ -96,10 +96,17 @@ void Typist::begin(const Keymap& keymap, const QString& text) {
     waitForReleasedShiftKeys(keymap);
 
     // CapsLock off for the typing, so every character comes out as it is (ß would become ẞ).
+    const auto stateCookie = xcb_xkb_get_state(connection_, static_cast<xcb_xkb_device_spec_t>(deviceId_));
+    const auto controlCookie = xcb_get_keyboard_control(connection_);
     std::unique_ptr<xcb_xkb_get_state_reply_t, decltype(&std::free)> state(
-        xcb_xkb_get_state_reply(connection_, xcb_xkb_get_state(connection_, static_cast<xcb_xkb_device_spec_t>(deviceId_)),
-                                nullptr),
-        &std::free);
+        xcb_xkb_get_state_reply(connection_, stateCookie, nullptr), &std::free);
+    // Auto-repeat off as well: the server repeats a key whose release reaches it late, and on a
+    // busy machine a press and its release may be a second apart there.
+    Reply<xcb_get_keyboard_control_reply_t> control(xcb_get_keyboard_control_reply(connection_, controlCookie, nullptr),
+                                                    &std::free);
+    repeatWasOn_ = control && control->global_auto_repeat != XCB_AUTO_REPEAT_MODE_OFF;
+    if (repeatWasOn_)
+        setAutoRepeat(false);
     lockWasOn_ = state && (state->lockedMods & XCB_MOD_MASK_LOCK);
     if (lockWasOn_)
         xcb_xkb_latch_lock_state(connection_, static_cast<xcb_xkb_device_spec_t>(deviceId_), XCB_MOD_MASK_LOCK, 0, 0, 0,
@@ -141,6 +148,9 @@ void Typist::end() {
         xcb_xkb_latch_lock_state(connection_, static_cast<xcb_xkb_device_spec_t>(deviceId_), XCB_MOD_MASK_LOCK,
                                  XCB_MOD_MASK_LOCK, 0, 0, 0, 0, 0);
     lockWasOn_ = false;
+    if (repeatWasOn_)
+        setAutoRepeat(true);
+    repeatWasOn_ = false;
     if (typingGroup_ != userGroup_) {
         xcb_xkb_latch_lock_state(connection_, static_cast<xcb_xkb_device_spec_t>(deviceId_), 0, 0, 1,
                                  static_cast<std::uint8_t>(userLockedGroup_), 0, 0, 0);
@@ -152,6 +162,11 @@ void Typist::end() {
     restoreBy_ = Clock::now() + kBusyTargetLimit;
     // Kept a moment, so a text typed right after finds its symbols in place.
     scheduleRestore(kTargetLatency);
+}
+
+void Typist::setAutoRepeat(bool on) {
+    const std::uint32_t mode = on ? XCB_AUTO_REPEAT_MODE_ON : XCB_AUTO_REPEAT_MODE_OFF;
+    xcb_change_keyboard_control(connection_, XCB_KB_AUTO_REPEAT_MODE, &mode);
 }
 
 void Typist::selectGroup(std::uint32_t group) {

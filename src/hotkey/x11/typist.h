@@ -24,9 +24,9 @@ public:
     Typist(const Typist&) = delete;
     Typist& operator=(const Typist&) = delete;
 
-    // Before the first key of text: waits for held shift keys, switches CapsLock off, notes the
-    // user's layout group and puts the first characters of text that no group of the keymap
-    // has on spare key codes, as many as there are codes, in one go.
+    // Before the first key of text: waits for held shift keys, switches CapsLock and key repeat
+    // off, notes the user's layout group and puts the first characters of text that no group of
+    // the keymap has on spare key codes, as many as there are codes, in one go.
     void begin(const Keymap& keymap, const QString& text);
     // One key event for a virtual key, in the user's group. Ctrl and Alt pressed together act as
     // the level-3 shift key (AltGr), as they do on Windows: that is how the lookup's shift state
@@ -35,7 +35,7 @@ public:
     // A character without a virtual key: on its own key if it has one, else from another group
     // of the keymap, else on a spare key code that carries its keysym for a while.
     void character(const Keymap& keymap, char32_t c);
-    // Puts CapsLock and the user's group back as they were.
+    // Puts CapsLock, key repeat and the user's group back as they were.
     void end();
 
     // Gives the spare key codes their empty rows back.
@@ -58,6 +58,8 @@ private:
     void send(std::uint8_t keycode, bool up);
     void flushIfIdle();
     void waitForReleasedShiftKeys(const Keymap& keymap);
+    // The server's key repeat for every key, as the user's keyboard settings switch it.
+    void setAutoRepeat(bool on);
     void typeOn(std::uint8_t keycode, std::uint8_t shiftBits, std::uint8_t shiftKey, std::uint8_t level3Key);
     // Switches the keyboard group for the keys that follow (a group lock, as the user's group
     // switch does).
@@ -79,6 +81,7 @@ private:
     std::int32_t deviceId_;
     bool typing_ = false;
     bool lockWasOn_ = false;
+    bool repeatWasOn_ = false;
     std::uint8_t pendingControl_ = 0;  // key code of a Ctrl press held back to see whether Alt follows
     std::uint8_t level3Held_ = 0;      // key code of the level-3 key pressed for Ctrl+Alt
     bool controlUpSwallowed_ = false;
