@@ -21,6 +21,9 @@ protected:
         const QString text = lineEnd ? QStringLiteral("\n") : event->text();
         if (!text.isEmpty())
             file_.write(text.toUtf8());
+        // Kept, as a text field would keep it; the log tells a repeat from a key typed twice.
+        if (event->isAutoRepeat())
+            std::fprintf(stderr, "text_sink: key repeated by the server: %s\n", qPrintable(text));
     }
 
 private:
