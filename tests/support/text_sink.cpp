@@ -21,9 +21,10 @@ protected:
         const QString text = lineEnd ? QStringLiteral("\n") : event->text();
         if (!text.isEmpty())
             file_.write(text.toUtf8());
-        // Kept, as a text field would keep it; the log tells a repeat from a key typed twice.
+        // Kept, as a text field would keep it. Qt also marks a press that follows the release of
+        // the same key within the same millisecond ("ss"), so this is a hint, not a verdict.
         if (event->isAutoRepeat())
-            std::fprintf(stderr, "text_sink: key repeated by the server: %s\n", qPrintable(text));
+            std::fprintf(stderr, "text_sink: key marked as repeated: %s\n", qPrintable(text));
     }
 
 private:
