@@ -1,5 +1,7 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -295,6 +297,34 @@ TEST_F(Picker, EveryClickAndEveryArrowKeyTypesIntoTheSameWindow) {
     EXPECT_EQ(activationCalls().size(), 5u);
     for (const QString& call : activationCalls())
         EXPECT_TRUE(call.endsWith(QString::number(kEditor))) << call.toStdString();
+}
+
+// A busy desktop may deliver a click's release where the pointer went next, as a move with the
+// button held: the entry pressed on is typed, once, and the next click types its own.
+TEST_F(Picker, ReleaseElsewhereTypesTheEntryPressedOn) {
+    startWith({{QStringLiteral("a.txt"), "eins"}, {QStringLiteral("b.txt"), ""}, {QStringLiteral("c.txt"), "drei"}});
+    hotkeyIn(kEditor);
+    const auto at = [&](const char* name) {
+        return list()->visualItemRect(list()->findItems(QString::fromLatin1(name), Qt::MatchExactly).front()).center();
+    };
+    const auto send = [&](QEvent::Type type, QPoint where, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, where, list()->viewport()->mapToGlobal(where), button, held, Qt::NoModifier);
+        QApplication::sendEvent(list()->viewport(), &event);
+    };
+    const auto clickReleasedAt = [&](const char* pressed, const char* released) {
+        send(QEvent::MouseButtonPress, at(pressed), Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, at(released), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, at(released), Qt::LeftButton, Qt::NoButton);
+    };
+
+    clickReleasedAt("b.txt", "c.txt");  // the empty entry: nothing typed
+    click(QStringLiteral("c.txt"));
+    EXPECT_EQ(typed(), QStringLiteral("drei\r"));
+    // Pressed on the entry already selected, released on another.
+    click(QStringLiteral("a.txt"));
+    clickReleasedAt("a.txt", "c.txt");
+    EXPECT_EQ(typed(), QStringLiteral("drei\reins\reins\r"));
+    EXPECT_EQ(list()->selectedName(), QStringLiteral("a.txt"));
 }
 
 TEST_F(Picker, FileDeletedAfterListingTypesNothingAndShowsNoBox) {
