@@ -104,7 +104,7 @@ start_quillon() {
 }
 
 start_target() {
-  desktop_process target "$(ring_program "$BUILD/tests/wayland/text_target")" "$1" \
+  desktop_process target "$(ring_program "$BUILD/text_target")" "$1" \
     "$WORK/$TARGET_OUT_NAME" "$WORK/target-focus"
   wait_for "the target to have the focus" target_focus_is 1 0
 }

@@ -54,7 +54,7 @@ mutter_answers() {
 wait_for "mutter's remote desktop service" mutter_answers
 # The seat has a keyboard only while a remote desktop session is open; the shell starts in its
 # overview, whose search field would take the keys: Esc closes it.
-start_user_input "$BUILD/tests/wayland/mutter_user_input"
+start_user_input "$BUILD/mutter_user_input"
 user_input "$KEY_ESC"
 
 quillon_app "$BUILD"

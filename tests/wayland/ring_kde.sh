@@ -71,7 +71,7 @@ if [ "$active" != 0 ]; then
   as_user dbus-send --session --print-reply --dest=org.kde.keyboard /Layouts org.kde.KeyboardLayouts.setLayout \
     uint32:"$active" >/dev/null
 fi
-start_user_input "$BUILD/tests/wayland/kwin_user_input"
+start_user_input "$BUILD/kwin_user_input"
 
 quillon_app "$BUILD"
 start_quillon
