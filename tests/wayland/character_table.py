@@ -29,33 +29,42 @@ def snippet(path):
         file.write("\r\n".join(characters() + [END]).encode("utf-8"))
 
 
+def compare(expected, lines):
+    """(character, what arrived) per expected character, lines matched up where Returns were
+    lost or added; what arrived is None where its line is missing."""
+    import difflib
+    pairs = []
+    matcher = difflib.SequenceMatcher(None, expected, lines, autojunk=False)
+    for tag, i1, i2, j1, j2 in matcher.get_opcodes():
+        got = lines[j1:j2]
+        for k, want in enumerate(expected[i1:i2]):
+            pairs.append((want, got[k] if k < len(got) else None))
+    return pairs
+
+
 def report(output, label, boxed_path=None):
     boxed = ""
     if boxed_path and boxed_path != "-":
         boxed = open(boxed_path, encoding="utf-8").read()
     lines = open(output, encoding="utf-8").read().split("\n")
-    expected = characters()
-    if len(lines) != len(expected) + 1 or lines[-1] != END:
-        print(f"{label}: {len(lines)} lines arrived for {len(expected) + 1}; the Returns did not all arrive")
-        return 1
-    failed = 0
+    expected = characters() + [END]
     counts = {"exakt": 0, "Box": 0, "verloren": 0, "falsch": 0}
-    for want, got in zip(expected, lines):
+    for want, got in compare(expected, lines)[:-1]:
         if got == want:
             result = "exakt"
-        elif got == "" and want in boxed:
+        elif not got and want in boxed:
             result = "Box"
-        elif got == "":
+        elif not got:
             result = "verloren"
         else:
             result = "falsch"
         counts[result] += 1
-        if result in ("verloren", "falsch"):
-            failed += 1
-        shown = "" if result in ("exakt", "Box", "verloren") else f" -> {got!r}"
+        shown = f" -> {got!r}" if result == "falsch" else ""
         print(f"{label}\tU+{ord(want):04X}\t{want!r}\t{result}{shown}")
-    print(f"{label}: " + ", ".join(f"{name} {count}" for name, count in counts.items()))
-    return 1 if failed else 0
+    extra = len(lines) - len(expected)
+    summary = ", ".join(f"{name} {count}" for name, count in counts.items())
+    print(f"{label}: {summary}" + (f"; {extra} Zeilen zu viel" if extra > 0 else ""))
+    return 1 if counts["verloren"] or counts["falsch"] or extra > 0 else 0
 
 
 if __name__ == "__main__":

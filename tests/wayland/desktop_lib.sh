@@ -6,6 +6,8 @@
 #   desktop_begin DESKTOP          the work folder, RING_ENV for a session of DESKTOP (KDE, GNOME)
 #                                  on the display wayland-q
 #   start_session_bus              the session bus (services it starts get the session's variables)
+#   start_pipewire                 PipeWire, which the portal needs for remote desktop sessions
+#   start_portal                   the portal, up and offering remote desktop sessions
 #   desktop_process NAME COMMAND...  a process of the desktop, its output in $WORK/NAME.log; the
 #                                  ring fails with that log when it dies (check_desktop_alive)
 #   start_user_input PROGRAM       the user's keyboard and mouse (a helper reading user_input_line.h)
@@ -58,6 +60,23 @@ check_desktop_alive() {
 start_session_bus() {
   desktop_process session-bus dbus-daemon --session --nofork --address="unix:path=$WORK/run/bus"
   wait_for "the session bus" test -S "$WORK/run/bus"
+}
+
+# The portal offers remote desktop only where it reaches PipeWire (for screen casts).
+start_pipewire() {
+  desktop_process pipewire pipewire
+  wait_for "PipeWire" test -S "$WORK/run/pipewire-0"
+}
+
+portal_offers_remote_desktop() {
+  as_user dbus-send --session --print-reply --dest=org.freedesktop.portal.Desktop /org/freedesktop/portal/desktop \
+    org.freedesktop.DBus.Properties.Get string:org.freedesktop.portal.RemoteDesktop string:version
+}
+
+# The portal as a running session has it: started by its first caller through the session bus.
+# It takes seconds to start its backends, longer than Quillon waits for an answer at its start.
+start_portal() {
+  WAIT_BOUND_SECONDS=40 wait_for "the portal's remote desktop" portal_offers_remote_desktop
 }
 
 user_input_ready() {

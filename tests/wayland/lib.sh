@@ -33,7 +33,7 @@ RING_PIDS=()
 
 ring_cleanup() {
   local status=$?
-  exec 7>&- 2>/dev/null || true
+  { exec 7>&-; } 2>/dev/null || true
   finish_ring "$status" "${RING_PIDS[@]}"
 }
 

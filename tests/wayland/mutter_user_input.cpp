@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         if (!line->screenshot.empty()) {
             QDBusInterface shell(QStringLiteral("org.gnome.Shell.Screenshot"), QStringLiteral("/org/gnome/Shell/Screenshot"),
                                  QStringLiteral("org.gnome.Shell.Screenshot"), bus);
-            sent = succeeded(shell.call(QStringLiteral("Screenshot"), false, false,
+            sent = succeeded(shell.call(QStringLiteral("Screenshot"), true, false,
                                         QString::fromStdString(line->screenshot)));
         } else if (line->click) {
             sent = succeeded(session.call(QStringLiteral("NotifyPointerMotionRelative"), -100000.0, -100000.0)) &&

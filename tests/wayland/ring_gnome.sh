@@ -5,18 +5,21 @@
 # ring's text target receives every character of the snippet exactly, or the box named the
 # characters the layout lacks and the user chose to type the text without them.
 #   ring_gnome.sh BUILD_DIR LAYOUT [SCREENSHOT_FOLDER]
+# The ring's user must be able to write SCREENSHOT_FOLDER.
 source "$(dirname "$0")/desktop_lib.sh"
 
 BUILD=$(readlink -f "${1:?build folder}")
 layout=${2:?layout}
 shots=${3:-}
-readonly KEY_ESC=1 KEY_TAB=15 KEY_SPACE=57 KEY_S=31
+readonly KEY_ESC=1 KEY_SPACE=57
 readonly TARGET_TITLE='Notizen – Grüße'
 readonly SCREEN_WIDTH=1280 SCREEN_HEIGHT=1024
 # The picker's inside (394 x 400) and Qt's own window frame on GNOME, which draws none for its
-# programs: 30 pixels of title bar above, 3 at the other sides. mutter centres new windows here.
-readonly PICKER_WIDTH=394 PICKER_HEIGHT=400 FRAME_TOP=30 FRAME_SIDE=3
+# programs: 30 pixels of title bar above, 3 at the other sides. mutter centres new windows here,
+# in the room below the shell's top bar.
+readonly PICKER_WIDTH=394 PICKER_HEIGHT=400 FRAME_TOP=30 FRAME_SIDE=3 TOP_BAR=32
 readonly PICKER_ENTRY_HEIGHT=15 PICKER_LIST_TOP=2
+readonly SHARE_BUTTON='842 400'
 
 desktop_begin GNOME
 RING_ENV+=("DBUS_SYSTEM_BUS_ADDRESS=unix:path=$WORK/run/system-bus")
@@ -39,10 +42,13 @@ chmod 0644 "$WORK/system-bus.conf"
 desktop_process system-bus dbus-daemon --config-file="$WORK/system-bus.conf" --nofork
 wait_for "the system bus" test -S "$WORK/run/system-bus"
 start_session_bus
+start_pipewire
 
 as_user gsettings set org.gnome.desktop.input-sources sources "[('xkb', '$layout')]"
 as_user gsettings set org.gnome.shell welcome-dialog-last-shown-version '999'
 as_user gsettings set org.gnome.mutter center-new-windows true
+# The ring's mouse starts each click from the top left corner, which would open the overview.
+as_user gsettings set org.gnome.desktop.interface enable-hot-corners false
 
 desktop_process gnome-shell gnome-shell --headless --wayland --no-x11 --wayland-display "$RING_DISPLAY" \
   --virtual-monitor "${SCREEN_WIDTH}x$SCREEN_HEIGHT"
@@ -57,6 +63,7 @@ wait_for "mutter's remote desktop service" mutter_answers
 start_user_input "$BUILD/mutter_user_input"
 user_input "$KEY_ESC"
 
+start_portal
 quillon_app "$BUILD"
 start_quillon
 wait_for "Quillon's start to hand requests over" test -S "$(picker_socket)"
@@ -66,17 +73,37 @@ start_target "$TARGET_TITLE"
 as_user "$APP/quillon" --picker
 wait_for "the picker in front" target_focus_is 1 1
 check_desktop_alive
-x=$(((SCREEN_WIDTH - PICKER_WIDTH - 2 * FRAME_SIDE) / 2 + FRAME_SIDE))
-y=$(((SCREEN_HEIGHT - PICKER_HEIGHT - FRAME_TOP - FRAME_SIDE) / 2 + FRAME_TOP))
+x=$(((SCREEN_WIDTH - PICKER_WIDTH - 2 * FRAME_SIDE) / 2 + FRAME_SIDE + 80))
+y=$(((SCREEN_HEIGHT + TOP_BAR - PICKER_HEIGHT - FRAME_TOP - FRAME_SIDE) / 2 + FRAME_TOP + PICKER_LIST_TOP +
+  PICKER_ENTRY_HEIGHT / 2))
+# The focus leaves the target before the picker is drawn: the click waits until the picker's
+# list covers the white of the target behind it.
+screen_not_white_at() {
+  user_input "screenshot $WORK/screen.png"
+  [ "$(convert "$WORK/screen.png" -format "%[pixel:p{$1,$2}]" info:)" != "srgba(255,255,255,1)" ]
+}
+wait_for "the picker drawn" screen_not_white_at "$x" "$y"
 [ -n "$shots" ] && user_input "screenshot $shots/gnome-$layout-picker.png"
-user_input "click $((x + 80)) $((y + PICKER_LIST_TOP + PICKER_ENTRY_HEIGHT / 2))"
+# A click that comes as the picker is being shown may be lost: the user clicks again while the
+# picker stays (the target gets the focus back as the picker steps aside).
+picker_clicked() {
+  user_input "click $x $y"
+  (WAIT_BOUND_SECONDS=3 wait_for "the picker to step aside" target_focus_is 2 1) 2>/dev/null
+}
+clicks=0
+until picker_clicked; do
+  clicks=$((clicks + 1))
+  ((clicks < 5)) || fail "the picker took none of 5 clicks"
+  screen_not_white_at "$x" "$y" || break
+done
 
 # The picker steps aside; the desktop asks whether Quillon may control the keyboard. The user
-# ticks "Allow remote interaction" and shares.
-wait_for "the desktop's question" target_focus_is 2 2
+# switches on "Allow remote interaction" (it has the focus) and clicks "Share" (the question is
+# centred on the screen, its button at the top right).
+WAIT_BOUND_SECONDS=60 wait_for "the desktop's question" target_focus_is 2 2
 [ -n "$shots" ] && user_input "screenshot $shots/gnome-$layout-consent.png"
-user_input "$KEY_TAB" "$KEY_SPACE" "alt+$KEY_S"
+user_input "$KEY_SPACE" "click $SHARE_BUTTON"
 
-wait_for "the end of the snippet in the target" target_ends_with ENDE
+WAIT_BOUND_SECONDS=90 wait_for "the end of the snippet in the target" target_ends_with ENDE
 check_desktop_alive
 character_report "GNOME $layout"

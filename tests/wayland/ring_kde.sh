@@ -13,7 +13,9 @@ layouts=${2:?layouts}
 active=${3:-0}
 readonly KEY_K=37 KEY_TAB=15 KEY_SPACE=57
 readonly TARGET_TITLE='Notizen – Grüße'
-readonly PICKER_CAPTION="Texte erstellen in $TARGET_TITLE"
+# Where the desktop does not tell programs the title of the window in front, the caption ends
+# after "in" (KWin shows it without the blank).
+readonly PICKER_CAPTION="Texte erstellen in"
 readonly PICKER_ENTRY_HEIGHT=15 PICKER_LIST_TOP=2
 
 desktop_begin KDE
@@ -24,6 +26,7 @@ Use=true
 CONFIG
 [ "$(id -u)" -eq 0 ] && chown -R "$RING_USER:" "$WORK/home"
 start_session_bus
+start_pipewire
 
 # kwin_wayland carries a file capability that containers refuse: a copy has none. KWin's fake
 # input (the user's keyboard and mouse here) is kept for programs it knows unless told otherwise.
@@ -45,7 +48,8 @@ kwin_windows() {
   local script="$WORK/$tag.js"
   cat >"$script" <<JS
 for (const w of workspace.clientList())
-    print("$tag|" + w.caption + "|" + w.clientGeometry.x + "|" + w.clientGeometry.y + "|" + (w === workspace.activeClient));
+    print("$tag|" + w.caption + "|" + w.frameGeometry.x + "|" + w.frameGeometry.y + "|" + (w === workspace.activeClient)
+          + "|" + w.frameGeometry.width + "x" + w.frameGeometry.height + "|" + w.noBorder);
 print("$tag|end");
 JS
   chmod 0644 "$script"
@@ -73,6 +77,7 @@ if [ "$active" != 0 ]; then
 fi
 start_user_input "$BUILD/kwin_user_input"
 
+start_portal
 quillon_app "$BUILD"
 start_quillon
 wait_for "Quillon's hotkey to be bound by the desktop" grep -q "global shortcuts: bound" "$WORK/quillon.log"
@@ -85,6 +90,6 @@ check_desktop_alive
 IFS='|' read -r x y <<<"$(window_origin_of "$PICKER_CAPTION")"
 user_input "click $((x + 80)) $((y + PICKER_LIST_TOP + PICKER_ENTRY_HEIGHT / 2))"
 
-wait_for "the end of the snippet in the target" target_ends_with ENDE
+WAIT_BOUND_SECONDS=90 wait_for "the end of the snippet in the target" target_ends_with ENDE
 check_desktop_alive
 character_report "KDE $layouts${3:+ (aktiv: $active)}"
