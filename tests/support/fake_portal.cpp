@@ -5,7 +5,10 @@
 //
 //   fake_portal --log FILE [--version N] [--no-shortcuts] [--shortcuts-from-session]
 //               [--no-remote-desktop] [--refuse-consent]
-//               [--reject-keysym HEX] [--close-at-keysym HEX]
+//               [--reject-keycode N] [--close-at-keycode N]
+//
+// Keys by keysym are logged and answered with success, whatever would become of them: the real
+// desktops do the same, so a client must never rely on them.
 //
 // Driven by the tests through /control (interface quillon.test.FakePortal):
 //   CloseSessions()   the desktop ends every open session (Closed signal)
@@ -43,8 +46,8 @@ struct Settings {
     bool shortcutsFromSession = false;
     bool remoteDesktop = true;
     bool refuseConsent = false;
-    int rejectedKeysym = -1;
-    int closingKeysym = -1;  // the user ends the session as this keysym comes
+    int rejectedKeycode = -1;
+    int closingKeycode = -1;  // the user ends the session as this key comes
 };
 
 // "key=value" for each option, sorted; the per-call handle tokens are left out.
@@ -200,17 +203,22 @@ private:
             return true;
         }
         if (member == QLatin1String("NotifyKeyboardKeysym")) {
-            const int keysym = args.value(2).toInt();
-            const uint state = args.value(3).toUInt();
             record(QStringLiteral("RemoteDesktop.NotifyKeyboardKeysym keysym=0x%1 state=%2")
-                       .arg(keysym, 0, 16)
-                       .arg(state));
-            if (keysym == settings_.closingKeysym && started_.contains(session))
+                       .arg(args.value(2).toInt(), 0, 16)
+                       .arg(args.value(3).toUInt()));
+            reply(message, {});
+            return true;
+        }
+        if (member == QLatin1String("NotifyKeyboardKeycode")) {
+            const int keycode = args.value(2).toInt();
+            const uint state = args.value(3).toUInt();
+            record(QStringLiteral("RemoteDesktop.NotifyKeyboardKeycode keycode=%1 state=%2").arg(keycode).arg(state));
+            if (keycode == settings_.closingKeycode && started_.contains(session))
                 closeSessions();
             if (!started_.contains(session))
                 fail(message, QStringLiteral("Session is not started"));
-            else if (keysym == settings_.rejectedKeysym)
-                fail(message, QStringLiteral("No keycode found for keysym"));
+            else if (keycode == settings_.rejectedKeycode)
+                fail(message, QStringLiteral("Invalid keycode"));
             else
                 reply(message, {});
             return true;
@@ -343,9 +351,9 @@ int main(int argc, char** argv) {
                         QStringLiteral("Bind the shortcuts CreateSession passes, as KDE Plasma 5.27 does")},
                        {QStringLiteral("no-remote-desktop"), QStringLiteral("Offer no RemoteDesktop")},
                        {QStringLiteral("refuse-consent"), QStringLiteral("The user refuses Start")},
-                       {QStringLiteral("reject-keysym"), QStringLiteral("Keysym to refuse"), QStringLiteral("hex")},
-                       {QStringLiteral("close-at-keysym"), QStringLiteral("Keysym that ends the session"),
-                        QStringLiteral("hex")}});
+                       {QStringLiteral("reject-keycode"), QStringLiteral("Key code to refuse"), QStringLiteral("n")},
+                       {QStringLiteral("close-at-keycode"), QStringLiteral("Key code that ends the session"),
+                        QStringLiteral("n")}});
     parser.process(app);
     Settings settings;
     settings.logFile = parser.value(QStringLiteral("log"));
@@ -355,10 +363,10 @@ int main(int argc, char** argv) {
     settings.shortcutsFromSession = parser.isSet(QStringLiteral("shortcuts-from-session"));
     settings.remoteDesktop = !parser.isSet(QStringLiteral("no-remote-desktop"));
     settings.refuseConsent = parser.isSet(QStringLiteral("refuse-consent"));
-    if (parser.isSet(QStringLiteral("reject-keysym")))
-        settings.rejectedKeysym = parser.value(QStringLiteral("reject-keysym")).toInt(nullptr, 16);
-    if (parser.isSet(QStringLiteral("close-at-keysym")))
-        settings.closingKeysym = parser.value(QStringLiteral("close-at-keysym")).toInt(nullptr, 16);
+    if (parser.isSet(QStringLiteral("reject-keycode")))
+        settings.rejectedKeycode = parser.value(QStringLiteral("reject-keycode")).toInt();
+    if (parser.isSet(QStringLiteral("close-at-keycode")))
+        settings.closingKeycode = parser.value(QStringLiteral("close-at-keycode")).toInt();
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     FakePortal portal(bus, settings);
