@@ -46,7 +46,9 @@ def report(output, label, boxed_path=None):
     boxed = ""
     if boxed_path and boxed_path != "-":
         boxed = open(boxed_path, encoding="utf-8").read()
-    lines = open(output, encoding="utf-8").read().split("\n")
+    text = open(output, encoding="utf-8").read()
+    # The picker's memo ends the text with a line break, as on every desktop.
+    lines = text.removesuffix("\n").split("\n")
     expected = characters() + [END]
     counts = {"exakt": 0, "Box": 0, "verloren": 0, "falsch": 0}
     for want, got in compare(expected, lines)[:-1]:

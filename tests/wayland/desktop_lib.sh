@@ -133,8 +133,8 @@ target_focus_is() {
     [ "$(grep -c '^out$' "$WORK/target-focus")" -eq "$2" ]
 }
 
-target_ends_with() {
-  [ "$(tail -c ${#1} "$WORK/$TARGET_OUT_NAME" 2>/dev/null)" = "$1" ]
+target_has_line() {
+  grep -qxF "$1" "$WORK/$TARGET_OUT_NAME" 2>/dev/null
 }
 
 character_report() {

@@ -11,6 +11,7 @@
 #include <QDBusInterface>
 #include <QDBusObjectPath>
 #include <QDBusReply>
+#include <QThread>
 
 #include <cstdio>
 #include <iostream>
@@ -66,8 +67,11 @@ int main(int argc, char** argv) {
                                         QString::fromStdString(line->screenshot)));
         } else if (line->click) {
             sent = succeeded(session.call(QStringLiteral("NotifyPointerMotionRelative"), -100000.0, -100000.0)) &&
-                   succeeded(session.call(QStringLiteral("NotifyPointerMotionRelative"), line->x, line->y)) &&
-                   succeeded(session.call(QStringLiteral("NotifyPointerButton"), BTN_LEFT, true)) &&
+                   succeeded(session.call(QStringLiteral("NotifyPointerMotionRelative"), line->x, line->y));
+            // A press that comes with the motion is lost now and then (mutter applies motions in
+            // its input thread): the button follows after a pause, as a hand would.
+            QThread::msleep(150);
+            sent = sent && succeeded(session.call(QStringLiteral("NotifyPointerButton"), BTN_LEFT, true)) &&
                    succeeded(session.call(QStringLiteral("NotifyPointerButton"), BTN_LEFT, false));
         } else {
             for (std::uint32_t held : line->heldKeys)

@@ -99,11 +99,22 @@ done
 
 # The picker steps aside; the desktop asks whether Quillon may control the keyboard. The user
 # switches on "Allow remote interaction" (it has the focus) and clicks "Share" (the question is
-# centred on the screen, its button at the top right).
+# centred on the screen, its button at the top right), once that button is enabled.
 WAIT_BOUND_SECONDS=60 wait_for "the desktop's question" target_focus_is 2 2
 [ -n "$shots" ] && user_input "screenshot $shots/gnome-$layout-consent.png"
-user_input "$KEY_SPACE" "click $SHARE_BUTTON"
+share_pixel() {
+  user_input "screenshot $WORK/screen.png"
+  convert "$WORK/screen.png" -format "%[pixel:p{${SHARE_BUTTON/ /,}}]" info:
+}
+share_pixel_changed_from() {
+  [ "$(share_pixel)" != "$1" ]
+}
+disabled_share=$(share_pixel)
+user_input "$KEY_SPACE"
+# "Share" can be clicked once the switch is on: it turns from pale to full colour.
+wait_for "the Share button to be enabled" share_pixel_changed_from "$disabled_share"
+user_input "click $SHARE_BUTTON"
 
-WAIT_BOUND_SECONDS=90 wait_for "the end of the snippet in the target" target_ends_with ENDE
+WAIT_BOUND_SECONDS=90 wait_for "the end of the snippet in the target" target_has_line ENDE
 check_desktop_alive
 character_report "GNOME $layout"

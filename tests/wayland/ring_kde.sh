@@ -71,10 +71,11 @@ window_origin_of() {
 }
 
 # The layout of the user's choice among those listed.
-if [ "$active" != 0 ]; then
+choose_layout() {
   as_user dbus-send --session --print-reply --dest=org.kde.keyboard /Layouts org.kde.KeyboardLayouts.setLayout \
-    uint32:"$active" >/dev/null
-fi
+    uint32:"$active"
+}
+[ "$active" = 0 ] || wait_for "KWin to switch to layout $active" choose_layout
 start_user_input "$BUILD/kwin_user_input"
 
 start_portal
@@ -90,6 +91,6 @@ check_desktop_alive
 IFS='|' read -r x y <<<"$(window_origin_of "$PICKER_CAPTION")"
 user_input "click $((x + 80)) $((y + PICKER_LIST_TOP + PICKER_ENTRY_HEIGHT / 2))"
 
-WAIT_BOUND_SECONDS=90 wait_for "the end of the snippet in the target" target_ends_with ENDE
+WAIT_BOUND_SECONDS=90 wait_for "the end of the snippet in the target" target_has_line ENDE
 check_desktop_alive
 character_report "KDE $layouts${3:+ (aktiv: $active)}"
