@@ -33,6 +33,7 @@ bool typeWithoutThem(const std::u32string& untypable) {
     QString names = characterNames(std::u32string_view(untypable).substr(0, kNamedCharacters));
     if (untypable.size() > kNamedCharacters)
         names += QStringLiteral(" und %1 weitere").arg(untypable.size() - kNamedCharacters);
+    qCInfo(lcHotkey).noquote() << "asking whether to type the text without" << characterNames(untypable);
     return dialogs().chooseWay(
             QStringLiteral("Diese Zeichen des Textes gibt es auf keiner Taste der Tastaturbelegung, Quillon "
                            "kann sie hier nicht tippen:\n\n%1\n\nDen Text ohne diese Zeichen tippen oder gar nicht?")

@@ -3,12 +3,14 @@
     character_table.py snippet FILE
         writes the snippet: every printable Windows-1252 character, the capital sharp s and an
         emoji, each on a line of its own, then the line "ENDE"
-    character_table.py report OUTPUT LABEL [BOXED]
+    character_table.py report OUTPUT LABEL [LAYOUT]
         compares the target's text OUTPUT with the snippet, line by line, and prints one row per
-        character: exact, lost, or what came instead. BOXED (a file holding the characters the
-        box named, "-" for none) marks the characters left out after the user's answer.
-        Exits 1 when a character did not arrive exactly and the box did not name it.
+        character: exact, lost, or what came instead. Given the xkb LAYOUT the user typed on
+        (after the user answered Quillon's box with "type without them"), a character no key of
+        LAYOUT makes counts as left out on the box's word ("Box"), and must not arrive at all.
+        Exits 1 when a character did not arrive exactly and was not left out so.
 """
+import ctypes
 import sys
 
 END = "ENDE"
@@ -42,10 +44,35 @@ def compare(expected, lines):
     return pairs
 
 
-def report(output, label, boxed_path=None):
-    boxed = ""
-    if boxed_path and boxed_path != "-":
-        boxed = open(boxed_path, encoding="utf-8").read()
+def keyless(layout):
+    """The characters no key of the xkb layout makes at any level (libxkbcommon's own lookup)."""
+    xkb = ctypes.CDLL("libxkbcommon.so.0")
+    xkb.xkb_context_new.restype = ctypes.c_void_p
+    xkb.xkb_keymap_new_from_names.restype = ctypes.c_void_p
+    xkb.xkb_keymap_new_from_names.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_int]
+    for name in ("min_keycode", "max_keycode"):
+        getattr(xkb, "xkb_keymap_" + name).argtypes = [ctypes.c_void_p]
+    xkb.xkb_keymap_num_levels_for_key.argtypes = [ctypes.c_void_p, ctypes.c_uint32, ctypes.c_uint32]
+    xkb.xkb_keymap_key_get_syms_by_level.argtypes = [
+        ctypes.c_void_p, ctypes.c_uint32, ctypes.c_uint32, ctypes.c_uint32,
+        ctypes.POINTER(ctypes.POINTER(ctypes.c_uint32))]
+
+    class Names(ctypes.Structure):
+        _fields_ = [(field, ctypes.c_char_p) for field in ("rules", "model", "layout", "variant", "options")]
+
+    names = Names(b"evdev", b"pc105", layout.encode(), b"", b"")
+    keymap = xkb.xkb_keymap_new_from_names(xkb.xkb_context_new(0), ctypes.byref(names), 0)
+    made = set()
+    for key in range(xkb.xkb_keymap_min_keycode(keymap), xkb.xkb_keymap_max_keycode(keymap) + 1):
+        for level in range(xkb.xkb_keymap_num_levels_for_key(keymap, key, 0)):
+            syms = ctypes.POINTER(ctypes.c_uint32)()
+            for i in range(xkb.xkb_keymap_key_get_syms_by_level(keymap, key, 0, level, ctypes.byref(syms))):
+                made.add(xkb.xkb_keysym_to_utf32(syms[i]))
+    return {c for c in characters() if ord(c) not in made}
+
+
+def report(output, label, layout=None):
+    boxed = keyless(layout) if layout else set()
     text = open(output, encoding="utf-8").read()
     # The picker's memo ends the text with a line break, as on every desktop.
     lines = text.removesuffix("\n").split("\n")

@@ -17,11 +17,18 @@
 #   start_quillon                  Quillon started as a user starts it
 #   start_target TITLE             the text target; returns once it has the focus
 #   target_focus_is IN OUT         the target got the focus IN times and lost it OUT times
-#   character_report LABEL         the table of what reached the target; fails on a loss
+#   answer_box_after COMMAND...    runs COMMAND (a click in the picker) until the picker steps
+#                                  aside or Quillon asks about characters the layout lacks; then
+#                                  answers "Ohne diese Zeichen tippen" (Tab, Space). BOX_ANSWERED
+#                                  tells whether it asked; BOX_SHOT, where set, names a picture
+#                                  of the box
+#   character_report LABEL [LAYOUT]  the table of what reached the target; fails on a loss (see
+#                                  character_table.py for LAYOUT)
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 readonly TARGET_OUT_NAME=target.txt
+readonly KEY_TAB=15 KEY_SPACE=57
 readonly RING_DISPLAY=wayland-q
 readonly QUILLON_LOG_RULES='quillon.*.debug=false;quillon.*=true'
 DESKTOP_PROCESSES=()
@@ -137,8 +144,33 @@ target_has_line() {
   grep -qxF "$1" "$WORK/$TARGET_OUT_NAME" 2>/dev/null
 }
 
+quillon_asked() {
+  grep -q "asking whether to type the text without" "$WORK/quillon.log"
+}
+
+picker_aside_or_box() {
+  target_focus_is 2 1 || quillon_asked
+}
+
+# A click that comes as the picker is being shown may be lost: the user clicks again while
+# neither happened.
+answer_box_after() {
+  local clicks=0
+  until "$@" && (WAIT_BOUND_SECONDS=3 wait_for "the picker's answer to the click" picker_aside_or_box) 2>/dev/null; do
+    clicks=$((clicks + 1))
+    ((clicks < 5)) || fail "the picker took none of 5 clicks"
+  done
+  BOX_ANSWERED=false
+  if quillon_asked; then
+    BOX_ANSWERED=true
+    [ -n "${BOX_SHOT:-}" ] && user_input "screenshot $BOX_SHOT"
+    user_input "$KEY_TAB" "$KEY_SPACE"
+    wait_for "the picker to step aside" target_focus_is 2 1
+  fi
+}
+
 character_report() {
-  python3 "$(dirname "${BASH_SOURCE[0]}")/character_table.py" report "$WORK/$TARGET_OUT_NAME" "$1" "${2:--}" |
+  python3 "$(dirname "${BASH_SOURCE[0]}")/character_table.py" report "$WORK/$TARGET_OUT_NAME" "$@" |
     tee -a "${QUILLON_RING_TABLE:-/dev/null}"
   return "${PIPESTATUS[0]}"
 }

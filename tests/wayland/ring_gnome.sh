@@ -11,7 +11,7 @@ source "$(dirname "$0")/desktop_lib.sh"
 BUILD=$(readlink -f "${1:?build folder}")
 layout=${2:?layout}
 shots=${3:-}
-readonly KEY_ESC=1 KEY_SPACE=57
+readonly KEY_ESC=1
 readonly TARGET_TITLE='Notizen – Grüße'
 readonly SCREEN_WIDTH=1280 SCREEN_HEIGHT=1024
 # The picker's inside (394 x 400) and Qt's own window frame on GNOME, which draws none for its
@@ -84,32 +84,24 @@ screen_not_white_at() {
 }
 wait_for "the picker drawn" screen_not_white_at "$x" "$y"
 [ -n "$shots" ] && user_input "screenshot $shots/gnome-$layout-picker.png"
-# A click that comes as the picker is being shown may be lost: the user clicks again while the
-# picker stays (the target gets the focus back as the picker steps aside).
-picker_clicked() {
-  user_input "click $x $y"
-  (WAIT_BOUND_SECONDS=3 wait_for "the picker to step aside" target_focus_is 2 1) 2>/dev/null
-}
-clicks=0
-until picker_clicked; do
-  clicks=$((clicks + 1))
-  ((clicks < 5)) || fail "the picker took none of 5 clicks"
-  screen_not_white_at "$x" "$y" || break
-done
+[ -n "$shots" ] && BOX_SHOT=$shots/gnome-$layout-box.png
+answer_box_after user_input "click $x $y"
 
 # The picker steps aside; the desktop asks whether Quillon may control the keyboard. The user
 # switches on "Allow remote interaction" (it has the focus) and clicks "Share" (the question is
 # centred on the screen, its button at the top right), once that button is enabled.
 WAIT_BOUND_SECONDS=60 wait_for "the desktop's question" target_focus_is 2 2
 [ -n "$shots" ] && user_input "screenshot $shots/gnome-$layout-consent.png"
-share_pixel() {
+read_share_pixel() {
   user_input "screenshot $WORK/screen.png"
-  convert "$WORK/screen.png" -format "%[pixel:p{${SHARE_BUTTON/ /,}}]" info:
+  SHARE_PIXEL=$(convert "$WORK/screen.png" -format "%[pixel:p{${SHARE_BUTTON/ /,}}]" info:)
 }
 share_pixel_changed_from() {
-  [ "$(share_pixel)" != "$1" ]
+  read_share_pixel
+  [ "$SHARE_PIXEL" != "$1" ]
 }
-disabled_share=$(share_pixel)
+read_share_pixel
+disabled_share=$SHARE_PIXEL
 user_input "$KEY_SPACE"
 # "Share" can be clicked once the switch is on: it turns from pale to full colour.
 wait_for "the Share button to be enabled" share_pixel_changed_from "$disabled_share"
@@ -117,4 +109,8 @@ user_input "click $SHARE_BUTTON"
 
 WAIT_BOUND_SECONDS=90 wait_for "the end of the snippet in the target" target_has_line ENDE
 check_desktop_alive
-character_report "GNOME $layout"
+if $BOX_ANSWERED; then
+  character_report "GNOME $layout" "$layout"
+else
+  character_report "GNOME $layout"
+fi

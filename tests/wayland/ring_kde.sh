@@ -11,7 +11,7 @@ source "$(dirname "$0")/desktop_lib.sh"
 BUILD=$(readlink -f "${1:?build folder}")
 layouts=${2:?layouts}
 active=${3:-0}
-readonly KEY_K=37 KEY_TAB=15 KEY_SPACE=57
+readonly KEY_K=37
 readonly TARGET_TITLE='Notizen – Grüße'
 # Where the desktop does not tell programs the title of the window in front, the caption ends
 # after "in" (KWin shows it without the blank).
@@ -89,8 +89,13 @@ user_input "ctrl+$KEY_K"
 wait_for "the picker captioned '$PICKER_CAPTION'" window_active "$PICKER_CAPTION"
 check_desktop_alive
 IFS='|' read -r x y <<<"$(window_origin_of "$PICKER_CAPTION")"
-user_input "click $((x + 80)) $((y + PICKER_LIST_TOP + PICKER_ENTRY_HEIGHT / 2))"
+answer_box_after user_input "click $((x + 80)) $((y + PICKER_LIST_TOP + PICKER_ENTRY_HEIGHT / 2))"
 
 WAIT_BOUND_SECONDS=90 wait_for "the end of the snippet in the target" target_has_line ENDE
 check_desktop_alive
-character_report "KDE $layouts${3:+ (aktiv: $active)}"
+active_layout=$(cut -d, -f$((active + 1)) <<<"$layouts")
+if $BOX_ANSWERED; then
+  character_report "KDE $layouts${3:+ (aktiv: $active)}" "$active_layout"
+else
+  character_report "KDE $layouts${3:+ (aktiv: $active)}"
+fi
