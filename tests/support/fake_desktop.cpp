@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "desktop/character_names.h"
 #include "desktop/qt_launcher.h"
 
 namespace quillon {
@@ -75,6 +76,15 @@ WindowHandle FakeDesktop::handleOf(QWidget* window) {
 
 void FakeDesktop::typeText(const QString& text) {
     TypeText(text, *this);
+}
+
+std::u32string FakeDesktop::untypableCharacters(const QString& text) {
+    calls.push_back(QStringLiteral("untypableCharacters"));
+    std::u32string found;
+    for (const char32_t c : codePointsOf(text))
+        if (untypable.find(c) != std::u32string::npos && found.find(c) == std::u32string::npos)
+            found += c;
+    return found;
 }
 
 std::optional<KeyStroke> FakeDesktop::keyFor(char16_t c) {

@@ -23,17 +23,10 @@ start_user_keyboard "$build" "$layout"
 app=$WORK/app
 mkdir -p "$app/Mustertexte"
 cp "$build/quillon" "$app/quillon"
+write_quillon_settings "$app"
 python3 - "$app" <<'PY'
 import sys
 app = sys.argv[1]
-kfg = bytearray(297)
-kfg[20:24] = (0x4B).to_bytes(4, "little")    # HotKeyValue: the main window's hotkey id
-kfg[40] = 8                                   # HotKeyText, length first
-kfg[41:49] = b"(Strg+K)"
-kfg[295:297] = (0x4B).to_bytes(2, "little")  # VKey: K
-open(f"{app}/Quillon.kfg", "wb").write(kfg)
-open(f"{app}/Quillon-Hilfe.chm", "wb").write(b"ITSF")
-open(f"{app}/Styledat.txt", "w").write("Emerald Light Slate")
 open(f"{app}/Mustertexte/a-kurz.txt", "wb").write(b"kurz\r\n")
 open(f"{app}/Mustertexte/b-brief.txt", "wb").write(
     "Sehr geehrte Damen und Herren,\r\n\r\nGrüße aus Köln: € @ ñ ẞ 😀 Œuvre ½\r\nmit freundlichen Grüßen".encode())
