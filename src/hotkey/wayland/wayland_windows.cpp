@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include "hotkey/wayland/qt_wayland_display.h"
 #include "hotkey/wayland/sway_ipc.h"
