@@ -14,6 +14,7 @@
 #include "hotkey/wayland/picker_request.h"
 #include "hotkey/wayland/sway_ipc.h"
 #include "hotkey/wayland/wayland_desktop.h"
+#include "hotkey/wayland/wayland_windows.h"
 
 namespace quillon::wayland {
 namespace {
@@ -108,6 +109,25 @@ TEST(SwaySocketTest, AsksForTheTreeAndReadsAnAnswerInPiecesButNoOversizedOne) {
     }
     qputenv("SWAYSOCK", QByteArray());
     EXPECT_EQ(swayFocusedWindowTitle(), std::nullopt);  // no sway to ask
+}
+
+// A box that closes is destroyed while it has the focus: Qt forgets its focus window but still
+// counts the program active, and the desktop's word that the focus went elsewhere changes
+// nothing Qt reports. The window the user came from is then in front, and the wait ends at once.
+TEST(WaylandTargetWindowsTest, AClosedBoxLeavesTheFocusToTheOtherProgram) {
+    WaylandTargetWindows windows([] { return std::optional<QString>(); });
+    auto box = std::make_unique<QWidget>();
+    box->show();
+    box->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box.get()));
+    EXPECT_EQ(windows.windowInFront(), windows.handleOf(box.get()));
+
+    box.reset();
+    ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
+    ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
+    EXPECT_EQ(windows.windowInFront(), WaylandTargetWindows::kWindowOfAnotherProgram);
+    EXPECT_TRUE(windows.bringToFront(WaylandTargetWindows::kWindowOfAnotherProgram));
+    EXPECT_EQ(windows.isInFront(WaylandTargetWindows::kWindowOfAnotherProgram), true);
 }
 
 class Receiver : public QWidget, public HotKeyReceiver {

@@ -1,8 +1,5 @@
 #include "hotkey/wayland/user_keymap.h"
 
-#include <QGuiApplication>
-#include <qpa/qplatformnativeinterface.h>
-
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -10,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "hotkey/wayland/qt_wayland_display.h"
 #include "hotkey/wayland/wayland_log.h"
 
 namespace quillon::wayland {
@@ -17,13 +15,6 @@ namespace {
 
 // Version 4 adds nothing that matters here (repeat rates); later ones would need more handlers.
 constexpr unsigned kSeatVersion = 4;
-
-wl_display* qtDisplay() {
-    if (QGuiApplication::platformName() != QLatin1String("wayland"))
-        return nullptr;
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    return native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
-}
 
 void onEnter(void*, wl_keyboard*, unsigned, wl_surface*, wl_array*) {}
 void onLeave(void*, wl_keyboard*, unsigned, wl_surface*) {}
@@ -33,7 +24,7 @@ void onRepeatInfo(void*, wl_keyboard*, int, int) {}
 }  // namespace
 
 UserKeymap::UserKeymap() {
-    display_ = qtDisplay();
+    display_ = qtWaylandDisplay();
     if (display_ == nullptr) {
         display_ = wl_display_connect(nullptr);
         ownDisplay_ = display_ != nullptr;

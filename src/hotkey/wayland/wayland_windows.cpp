@@ -4,17 +4,31 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
+#include "hotkey/wayland/qt_wayland_display.h"
 #include "hotkey/wayland/sway_ipc.h"
+#include "hotkey/wayland/wayland_log.h"
 
 namespace quillon::wayland {
+
+namespace {
+
+// Qt forgets its focus window when that window is destroyed while it has the focus (a box closed
+// a moment ago), but leaves the application active: the desktop's later word that none of ours
+// has the focus then changes nothing Qt reports. Without a focus window, the focus is not ours.
+bool oneOfOursHasFocus() {
+    return QGuiApplication::applicationState() == Qt::ApplicationActive && QGuiApplication::focusWindow() != nullptr;
+}
+
+}  // namespace
 
 WaylandTargetWindows::WaylandTargetWindows(std::function<std::optional<QString>()> focusedTitle)
     : focusedTitle_(focusedTitle ? std::move(focusedTitle) : swayFocusedWindowTitle) {}
 
 std::optional<WindowHandle> WaylandTargetWindows::windowInFront() {
     // While the desktop gives us the focus, ours is in front (0 for a moment between two of ours).
-    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+    if (oneOfOursHasFocus())
         return handleOf(QApplication::activeWindow());
     return kWindowOfAnotherProgram;
 }
@@ -31,19 +45,34 @@ bool WaylandTargetWindows::bringToFront(WindowHandle window) {
     // Only the desktop's word counts: Qt forgets our active window as soon as it is hidden, but the
     // application stays active until the desktop has moved the keyboard focus to another program.
     // The event loop meanwhile sends the hidden window's requests and takes the desktop's answer.
-    const auto focusLeftUs = [] { return QGuiApplication::applicationState() != Qt::ApplicationActive; };
+    // Where Qt has already let go of the focus, the desktop has taken it from us once it has
+    // handled our windows' hiding.
+    const auto focusLeftUs = [] {
+        if (oneOfOursHasFocus())
+            return false;
+        desktopHandledOurRequests();
+        return true;
+    };
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive && QGuiApplication::focusWindow() == nullptr)
+        qCInfo(waylandLog) << "Qt counts Quillon active without a focus window; asking the desktop instead";
     if (focusLeftUs())
         return true;
     QEventLoop loop;
     QTimer bound;
     bound.setSingleShot(true);
     QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &loop, [&] {
+    const auto quitOnceLeft = [&] {
         if (focusLeftUs())
             loop.quit();
-    });
+    };
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &loop, quitOnceLeft);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &loop, quitOnceLeft);
     bound.start(kFocusReturnBound);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (oneOfOursHasFocus()) {
+        qCWarning(waylandLog) << "the desktop kept the focus on one of Quillon's windows";
+        return false;
+    }
     return focusLeftUs();
 }
 
