@@ -47,7 +47,9 @@ ring_user_id() {
 # ran at that moment (rings of other clones share the user).
 ring_cleanup() {
   local status=$?
-  exec 7>&- 2>/dev/null || true
+  # Ends the user's keyboard. A redirection on this exec would stay for the rest of the shell
+  # and hide the report below.
+  exec 7>&-
   if [ -n "${WORK:-}" ] && [ -e "$WORK/sway.log" ]; then
     echo "-- the ring ends (status $status) and stops sway and its clients" >>"$WORK/sway.log"
   fi
