@@ -1,6 +1,7 @@
 // muster_lesen on 10 MB snippet files: one long line, and lines of 40 characters with CR LF.
-// Each runs with Windows-1252 and with UTF-8; the rate (bytes_per_second, wall-clock time) is
-// printed per benchmark.
+// Each shape is written in Windows-1252 and in UTF-8 and read where the system's code page is
+// UTF-8 (Linux) and where it is Windows-1252 (Windows); the rate (bytes_per_second, wall-clock
+// time) is printed per benchmark.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -50,27 +51,28 @@ QString snippetFile(Shape shape, int page) {
 void BM_MusterLesen(benchmark::State& state) {
     const auto shape = static_cast<Shape>(state.range(0));
     const int page = static_cast<int>(state.range(1));
+    const CodePage& system = codePage(static_cast<int>(state.range(2)));
     const QString path = snippetFile(shape, page);
     const qint64 size = QFile(path).size();
     qsizetype characters = 0;
     for (auto _ : state) {
-        const QString text = quillon::muster_lesen(path, codePage(page));
+        const QString text = quillon::muster_lesen(path, system);
         characters = text.size();
         benchmark::DoNotOptimize(text.constData());
     }
     if (characters == 0)
         state.SkipWithError("nothing read");
     state.SetBytesProcessed(state.iterations() * size);
-    state.SetLabel(QStringLiteral("%1, %2")
+    state.SetLabel(QStringLiteral("%1, %2 file, system %3")
                        .arg(shape == OneLongLine ? QStringLiteral("one long line") : QStringLiteral("40-character lines"),
-                            QString::fromLatin1(codePage(page).name()))
+                            QString::fromLatin1(codePage(page).name()), QString::fromLatin1(system.name()))
                        .toStdString());
 }
 
 }  // namespace
 
 BENCHMARK(BM_MusterLesen)
-    ->ArgsProduct({{OneLongLine, FortyCharacterLines}, {0, 1}})
+    ->ArgsProduct({{OneLongLine, FortyCharacterLines}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

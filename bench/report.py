@@ -40,7 +40,7 @@ def missing(what, goal, piece):
 
 
 def reading_snippets():
-    goal = 100.0
+    goal = 500.0
     for b in google_benchmark("bench_muster_lesen"):
         rate = b["bytes_per_second"] / 1e6
         row(f"Reading a 10 MB snippet ({b.get('label', b['name'])})", f"{rate:.0f} MB/s", f">= {goal:.0f} MB/s",
@@ -162,13 +162,33 @@ def typing_wayland():
         None)
 
 
+def typing_wine():
+    what = "Typing 2,000 German characters into Notepad under Wine (us)"
+    build_win64 = os.path.join(os.path.dirname(BUILD), "build-win64")
+    if not os.path.exists(os.path.join(build_win64, "bench", "wine", "notepad_watch.exe")):
+        return missing(what, "exact, <= the X server's time", "build-win64 (scripts/windows)")
+    output = run([os.path.join(BENCH, "typing_notepad_wine.sh"), build_win64])
+    found = {}
+    for name, key in (("anchor: xdotool type --delay 0 into Notepad", "anchor"), ("Quillon.exe into Notepad", "quillon")):
+        m = re.search(re.escape(name) + r"\s+([0-9.]+) s\s+(\d+) of (\d+) characters\s+(exact|NOT_exact)", output)
+        if not m:
+            raise RuntimeError(f"typing_notepad_wine.sh printed no line for {name}:\n" + output[-2000:])
+        found[key] = (float(m.group(1)), int(m.group(2)), int(m.group(3)), m.group(4) == "exact")
+    (quillon, arrived, expected, exact), (anchor, anchor_arrived, _, anchor_exact) = found["quillon"], found["anchor"]
+    row(what, f"{quillon:.2f} s, {arrived} of {expected} characters", "exact, <= the X server's time",
+        exact and quillon <= anchor)
+    row("  the same from the X server (xdotool type, the same run)",
+        f"{anchor:.2f} s, {anchor_arrived} of {expected} characters{'' if anchor_exact else ', not exact'}",
+        "(for comparison)", None)
+
+
 def load():
     with open("/proc/loadavg") as f:
         return float(f.read().split()[0])
 
 
 load_before = load()
-for measure in (typing, typing_wayland, hotkey_latency, startup, reading_snippets, listing_files):
+for measure in (typing, typing_wayland, typing_wine, hotkey_latency, startup, reading_snippets, listing_files):
     try:
         measure()
     except Exception as error:  # one broken benchmark must not hide the others' rows

@@ -15,11 +15,7 @@ start_user_keyboard "$BUILD" de
 
 # German prose without digits: a "1" from the user's keyboard marks the start and the end of
 # each run.
-python3 "$(dirname "$0")/../tests/wayland/letter_text.py" 10000 1252 "$WORK/text" <<'WORDS'
-Grüße für Sie aus Köln, wir möchten Ihnen heute unsere Maße und Größen nennen.
-Über die Straße führt ein schöner Weg zur Brücke; dort hören wir Vögel. Äpfel, Öl,
-Übung, süß, heiß, weiß, groß, Fuß, Spaß, Soße, Ärger, Öffnung, Überraschung.
-WORDS
+"$(dirname "$0")/german_prose.py" 10000 | tr '\n' '\r' >"$WORK/text"
 chmod 0644 "$WORK/text"
 
 cat >"$WORK/wtype.sh" <<'SH'

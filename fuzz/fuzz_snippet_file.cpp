@@ -1,9 +1,13 @@
-// Snippet files as they may be found, read through each kind of code page: a single-byte one
-// (Windows-1252, converted through a table), UTF-8 and a multi-byte one (GB18030, through iconv).
-// The first byte of the input picks the code page, the rest is the file. The text read is
-// compared with the reading rules done the plain way, line by line; then the same bytes, taken
-// as UTF-16, are written back through the code page.
+// Snippet files as they may be found, read with each kind of system code page: a single-byte
+// one (Windows-1252, converted through a table), UTF-8 (where what is not UTF-8 is read as
+// Windows-1252) and a multi-byte one (GB18030, through iconv). The first byte of the input picks
+// the code page, the rest is the file. The text read is compared with the reading rules done the
+// plain way, line by line, the encoding decided with Qt's own UTF-8 check; then the same bytes,
+// taken as UTF-16, are written back through the code page.
 #include <QList>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 #include "data/code_page.h"
 #include "data/snippet_file.h"
@@ -21,21 +25,43 @@ const CodePage& codePageNumber(std::uint8_t number) {
     return *pages[number % 3];
 }
 
-// The reading rules, one at a time: the text ends at the first Ctrl+Z, is split at every LF
-// (no empty line after a final LF), every CR is dropped, and each line is converted as a whole
-// and followed by CR LF.
-QString plainReading(QByteArray bytes, const CodePage& codePage) {
+bool isValidUtf8(const QByteArray& line) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString ignored = decoder.decode(line);
+    return !decoder.hasError();
+}
+
+// The reading rules, one at a time: the text ends at the first Ctrl+Z, a UTF-8 byte-order mark
+// at its start is left out, it is split at every LF (no empty line after a final LF), every CR is
+// dropped, and each line is converted as a whole and followed by CR LF. The encoding: UTF-8 when
+// marked, or when every line is UTF-8 and some byte is beyond ASCII; else the system's code page,
+// Windows-1252 in place of UTF-8.
+QString plainReading(QByteArray bytes, const CodePage& system) {
+    static const CodePage utf8("UTF-8");
+    static const CodePage windows1252("WINDOWS-1252");
     const qsizetype endOfText = bytes.indexOf('\x1A');
     if (endOfText >= 0)
         bytes.truncate(endOfText);
+    const bool marked = bytes.startsWith("\xEF\xBB\xBF");
+    if (marked)
+        bytes.remove(0, 3);
     if (bytes.isEmpty())
         return {};
     QList<QByteArray> lines = bytes.split('\n');
     if (bytes.endsWith('\n'))
         lines.removeLast();
+    bool valid = true, beyondAscii = false;
+    for (QByteArray& line : lines) {
+        line.replace("\r", "");
+        valid = valid && isValidUtf8(line);
+        beyondAscii = beyondAscii || std::any_of(line.cbegin(), line.cend(), [](char b) { return b & 0x80; });
+    }
+    const CodePage& page = marked || (valid && beyondAscii) ? utf8
+                           : !valid && system.isUtf8()      ? windows1252
+                                                            : system;
     QString text;
-    for (QByteArray& line : lines)
-        text += codePage.toUnicode(line.replace("\r", "")) + QStringLiteral("\r\n");
+    for (const QByteArray& line : lines)
+        text += page.toUnicode(line) + QStringLiteral("\r\n");
     return text;
 }
 

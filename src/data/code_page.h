@@ -26,6 +26,8 @@ public:
     static QByteArray nameForLocaleCodeSet(QByteArrayView codeSet);
 
     QByteArray name() const;
+    // UTF-8 under any of its names.
+    bool isUtf8() const;
     // Converts bytes as one whole: a byte sequence is never split, and nothing carries over
     // from one call to the next. A byte-order mark is an ordinary character.
     QString toUnicode(QByteArrayView bytes) const;

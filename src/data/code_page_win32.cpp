@@ -192,6 +192,10 @@ QByteArray CodePage::name() const {
     return impl_->name;
 }
 
+bool CodePage::isUtf8() const {
+    return impl_->kind == Impl::Kind::Utf8;
+}
+
 const char16_t* CodePage::byteTable() const {
     return impl_->kind == Impl::Kind::SingleByte ? impl_->table.data() : nullptr;
 }

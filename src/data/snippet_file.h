@@ -7,16 +7,19 @@ namespace quillon {
 class CodePage;
 
 // Reads a snippet file into its text: the bytes up to the first Ctrl+Z, split at every LF,
-// every CR dropped, each line converted as a whole and followed by CR LF. No byte-order mark
-// is recognised. Never throws; on a failure it returns what it had read so far. Anything but a
+// every CR dropped, each line converted as a whole and followed by CR LF. Each file is read in
+// the encoding it was written in, as far as its bytes tell: UTF-8 when they start with the UTF-8
+// byte-order mark (which is not part of the text) or are valid UTF-8 with at least one
+// character beyond ASCII; otherwise the code page given (the system's), or Windows-1252 where
+// that is UTF-8. Never throws; on a failure it returns what it had read so far. Anything but a
 // plain file (a folder, a named pipe, a device) reads as the empty text.
 QString muster_lesen(const QString& path);
 QString muster_lesen(const QString& path, const CodePage& codePage);
 
-// Writes a snippet text (characters the code page lacks become "?"), followed by CR LF unless
-// it already ends with CR LF, and replaces the file as a whole; throws IoError (German message
-// naming the file). On a failure the old file stays as it was; a write-protected file is not
-// replaced.
+// Writes a snippet text in the code page given, the system's by default (characters the code
+// page lacks become "?"), followed by CR LF unless it already ends with CR LF, and replaces the
+// file as a whole; throws IoError (German message naming the file). On a failure the old file
+// stays as it was; a write-protected file is not replaced.
 void muster_speichern(const QString& path, const QString& text);
 void muster_speichern(const QString& path, const QString& text, const CodePage& codePage);
 

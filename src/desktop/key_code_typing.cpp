@@ -43,6 +43,7 @@ void TypeText(const QString& text, KeyCodeKeyboard& keyboard) {
         const char16_t c = text[i].unicode();
         if (const std::optional<KeyStroke> stroke = keyboard.keyFor(c)) {
             typeOnKey(keyboard, *stroke);
+            keyboard.endCharacter();
             continue;
         }
         // No key gives it. Pressing the lookup's "no key" as if it were a key would press key
@@ -59,8 +60,10 @@ void TypeText(const QString& text, KeyCodeKeyboard& keyboard) {
                 keyboard.typeCharacterWithoutKey(QChar::surrogateToUcs4(c, low));
         } else if (!QChar::isSurrogate(c)) {
             keyboard.typeCharacterWithoutKey(c);
+        } else {
+            continue;  // a lone half of a surrogate pair is no character: nothing to type
         }
-        // A lone half of a surrogate pair is no character: nothing to type.
+        keyboard.endCharacter();
     }
 }
 

@@ -35,13 +35,18 @@ public:
     virtual void endTyping() = 0;
     // Types a character that no key of the layout produces (keyFor gave nullopt for it).
     virtual void typeCharacterWithoutKey(char32_t c) = 0;
+    // The events of one character are complete. A desktop that can deliver several events as
+    // one (Windows) sends them now, so that a key the user presses meanwhile cannot land between
+    // a shift key and the key it shifts; the others have sent each event already.
+    virtual void endCharacter() {}
 
 protected:
     ~KeyCodeKeyboard() = default;
 };
 
 // Types text, code unit by code unit, into the window that has the keyboard focus: for each
-// the shift keys its key needs, the key, and the shift keys released again, back to back.
+// the shift keys its key needs, the key, and the shift keys released again, back to back, then
+// endCharacter.
 void TypeText(const QString& text, KeyCodeKeyboard& keyboard);
 
 }  // namespace quillon

@@ -102,25 +102,47 @@ void FileListBox::keyPressEvent(QKeyEvent* event) {
         emit Click();
 }
 
+void FileListBox::notePress(QMouseEvent* event) {
+    const QListWidgetItem* item = itemAt(event->position().toPoint());
+    pressedOnEntry_ = event->button() == Qt::LeftButton && item != nullptr;
+    pressedName_ = pressedOnEntry_ ? item->text() : QString();
+}
+
 void FileListBox::mousePressEvent(QMouseEvent* event) {
-    pressedOnEntry_ = event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) != nullptr;
+    notePress(event);
     QListWidget::mousePressEvent(event);
 }
 
 // The second press of a double click is a click of its own, as on the first press.
 void FileListBox::mouseDoubleClickEvent(QMouseEvent* event) {
-    pressedOnEntry_ = event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) != nullptr;
+    notePress(event);
     QListWidget::mouseDoubleClickEvent(event);
 }
 
+// While the picker types a long text, the user's next click waits; a busy desktop may then
+// deliver the release of a click at the place of the next one, as a move with the button held.
+// Were the selection to follow it, that release would type the next entry, and its own click
+// type it again. So only the press chooses.
+void FileListBox::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton)
+        return;
+    QListWidget::mouseMoveEvent(event);
+}
+
 // A click counts when the button comes up, so the target gets its keys with no button held;
-// a click on the entry that is already selected counts too.
+// a click on the entry that is already selected counts too. It is the entry pressed on, wherever
+// the release is, and none when that file went from the list meanwhile.
 void FileListBox::mouseReleaseEvent(QMouseEvent* event) {
     QListWidget::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && pressedOnEntry_) {
-        pressedOnEntry_ = false;
-        emit Click();
-    }
+    if (event->button() != Qt::LeftButton || !pressedOnEntry_)
+        return;
+    pressedOnEntry_ = false;
+    const QList<QListWidgetItem*> pressed = findItems(pressedName_, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (pressed.isEmpty())
+        return;
+    if (currentItem() != pressed.front() || !pressed.front()->isSelected())
+        setCurrentItem(pressed.front());
+    emit Click();
 }
 
 QString FileListBox::folder() const {

@@ -16,7 +16,8 @@ namespace quillon {
 // folder: a file saved, renamed or deleted there is listed or gone without a further command
 // (the selected entry stays selected while its file is there).
 // Click fires whenever the user selects an entry, by mouse or keyboard, and again for a click
-// on the entry that is already selected.
+// on the entry that is already selected. A mouse click selects the entry it pressed on: moving
+// with the button held does not take the selection along.
 class FileListBox : public QListWidget {
     Q_OBJECT
 
@@ -40,6 +41,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -47,11 +49,13 @@ private:
     void readFolder();
     void followFolderChange();
     void watchFolder();
+    void notePress(QMouseEvent* event);
 
     QString mask_;
     QFileSystemWatcher* watcher_;
     bool created_ = false;
     bool pressedOnEntry_ = false;
+    QString pressedName_;  // the entry the left button went down on
 };
 
 // The names in `folder` that a list with this pattern shows, in its order.

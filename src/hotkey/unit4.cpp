@@ -3,9 +3,11 @@
 #include <QPushButton>
 
 #include "data/snippet_file.h"
+#include "desktop/character_names.h"
 #include "desktop/desktop.h"
 #include "hotkey/file_list_box.h"
 #include "hotkey/hotkey_log.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/memo_text.h"
 #include "toolkit/program_values.h"
 #include "toolkit/window_setup.h"
@@ -22,6 +24,22 @@ constexpr quint32 kKeyE = 0x45;
 constexpr int kEntryHeight = 15;
 constexpr int kWindowFontPixels = 11;
 constexpr int kListFontPixels = 12;
+// So many characters are named in the box; a longer list would push its buttons off the screen.
+constexpr std::size_t kNamedCharacters = 12;
+
+// The user chooses, before the first key, what happens to characters the desktop cannot type:
+// they are never left out unasked. "Not at all" is the default.
+bool typeWithoutThem(const std::u32string& untypable) {
+    QString names = characterNames(std::u32string_view(untypable).substr(0, kNamedCharacters));
+    if (untypable.size() > kNamedCharacters)
+        names += QStringLiteral(" und %1 weitere").arg(untypable.size() - kNamedCharacters);
+    qCInfo(lcHotkey).noquote() << "asking whether to type the text without" << characterNames(untypable);
+    return dialogs().chooseWay(
+            QStringLiteral("Diese Zeichen des Textes gibt es auf keiner Taste der Tastaturbelegung, Quillon "
+                           "kann sie hier nicht tippen:\n\n%1\n\nDen Text ohne diese Zeichen tippen oder gar nicht?")
+                    .arg(names),
+            QStringLiteral("Ohne diese Zeichen tippen"), QStringLiteral("Nicht tippen"));
+}
 }  // namespace
 
 QString snippetMask() {
@@ -71,12 +89,21 @@ void TForm4::FileListBox1Click() {
         setMemoText(*ui->Memo1, muster_lesen(AppDir + QStringLiteral("Mustertexte/") + name));
 
     if (TargetWindow > 0) {
+        QString typed = memoText(*ui->Memo1);
+        typed.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+        const std::u32string untypable = desktop().keyboard().untypableCharacters(typed);
+        const bool typing = untypable.empty() || typeWithoutThem(untypable);
+        if (typing && !untypable.empty())
+            typed = withoutCharacters(typed, untypable);
+
         TargetWindows& windows = desktop().windows();
         // Where the desktop gives the focus back by itself, the picker steps aside for the target
         // window; the next hotkey opens it again.
         if (windows.givesFocusBack())
             hide();
         windows.bringToFront(TargetWindow);
+        if (!typing)
+            return;
         // Keys go to whichever window has the focus: type only into the remembered window, never
         // into what happens to be in front after it was closed or could not be activated.
         if (!windows.stillExists(TargetWindow).value_or(false)) {
@@ -90,8 +117,6 @@ void TForm4::FileListBox1Click() {
                 qCWarning(lcHotkey, "nothing typed: the target window 0x%llx did not come to the front", TargetWindow);
             return;
         }
-        QString typed = memoText(*ui->Memo1);
-        typed.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
         desktop().keyboard().typeText(typed);
     }
 }

@@ -69,6 +69,16 @@ Dialogs::Answer QtDialogs::confirm(const QString& text) {
     }
 }
 
+bool QtDialogs::chooseWay(const QString& text, const QString& accept, const QString& refuse) {
+    QMessageBox box(QMessageBox::Warning, applicationTitle(), text);
+    QPushButton* acceptButton = box.addButton(accept, QMessageBox::AcceptRole);
+    QPushButton* refuseButton = box.addButton(refuse, QMessageBox::RejectRole);
+    box.setDefaultButton(refuseButton);
+    box.setEscapeButton(refuseButton);
+    execInFront(box);
+    return box.clickedButton() == acceptButton;
+}
+
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const QString& initialFolder, const QString& filter) {
     const QString name = QFileDialog::getOpenFileName(parent, QStringLiteral("Öffnen"), initialFolder, filter);
     return name.isEmpty() ? std::nullopt : std::optional<QString>(name);

@@ -24,6 +24,9 @@ public:
     virtual void showError(const QString& text) = 0;
     // Confirmation with Yes, No and Cancel.
     virtual Answer confirm(const QString& text) = 0;
+    // A warning that offers two ways on; refuse is the default (Enter) and what Escape and the
+    // close box choose. True when the user chose accept.
+    virtual bool chooseWay(const QString& text, const QString& accept, const QString& refuse) = 0;
     // Open and save dialogs; nullopt when the user cancels. filter as "Textdateien (*.txt)".
     virtual std::optional<QString> openFile(QWidget* parent, const QString& initialFolder, const QString& filter) = 0;
     virtual std::optional<QString> saveFile(QWidget* parent, const QString& initialName, const QString& filter) = 0;
@@ -39,6 +42,7 @@ public:
     void showInformation(const QString& text) override;
     void showError(const QString& text) override;
     Answer confirm(const QString& text) override;
+    bool chooseWay(const QString& text, const QString& accept, const QString& refuse) override;
     std::optional<QString> openFile(QWidget* parent, const QString& initialFolder, const QString& filter) override;
     std::optional<QString> saveFile(QWidget* parent, const QString& initialName, const QString& filter) override;
 };

@@ -6,6 +6,7 @@
 #   start_xterm NAME TITLE [+X+Y [COLSxROWS]]
 #                               an xterm writing what it receives to "$WORK/NAME.out"; its window
 #                               id lands in ${NAME_win}
+#   start_keys_xterm ...        the same with stty -icanon -isig -echo
 #   make_app_folder DIR         Quillon, Ctrl+K settings, help and style file, empty Mustertexte
 #   start_quillon DIR [FOLDER]  runs DIR/quillon in the working folder FOLDER (default /) and
 #                               waits for its main window
@@ -78,7 +79,7 @@ file_exists() {
 start_xterm() {
   local name=$1 title=$2 place=${3:-+20+20} size=${4:-80x12}
   xterm "${XTERM_OPTIONS[@]}" -geometry "$size$place" -T "$title" \
-    -e sh -c 'exec cat > "$0"' "$WORK/$name.out" 2>"$WORK/$name.log" &
+    -e sh -c "${XTERM_STTY:+stty $XTERM_STTY; }"'exec cat > "$0"' "$WORK/$name.out" 2>"$WORK/$name.log" &
   E2E_PIDS+=($!)
   declare -g "${name}_pid=$!"
   wait_for "xterm $name to start cat" file_exists "$WORK/$name.out"
@@ -88,6 +89,12 @@ start_xterm() {
   [ -n "$window" ] || fail "xterm $name has no window"
   declare -g "${name}_win=$window"
   activate "$window"
+}
+
+# The same with the terminal's line editing and signal characters off: cat gets every key at
+# once, a Ctrl+Z as the byte 0x1a.
+start_keys_xterm() {
+  XTERM_STTY='-icanon -isig -echo' start_xterm "$@"
 }
 
 # Brings a window to the front and waits until it is active.
@@ -374,4 +381,30 @@ close_main_window() {
   title_height=$(xwininfo -id "$MAIN_win" | awk '/Relative upper-left Y/ {print $4}')
   xdotool mousemove $((frame_x + frame_width - title_height / 2)) $((frame_y + title_height / 2)) click 1
   wait_for "the main window to be hidden" window_hidden "$MAIN_win"
+}
+
+# --- snippets that need every way of typing ---
+
+# Writes five snippets into folder $1, listed in this order: a German letter, a line of awkward
+# symbols (the acute accent first: on "us" the first character on no key), a lone CR and a
+# Ctrl+Z, an empty file, and a German text of 5.4 kB whose numbered lines show any
+# character lost, doubled or out of order.
+write_awkward_snippets() {
+  local dir=$1 i
+  printf 'Sehr geehrte Frau Müller,\r\n\r\nvielen Dank für Ihr Schreiben.\r\nMit freundlichen Grüßen\r\nJürgen Weiß\r\n' \
+    >"$dir/1 Brief.txt"
+  printf '%s\r\n' '´ Akzent, ° Grad, § Absatz, € Euro, „Zitat“ ‚halb‘ µ ² ³ ½ ¼ × ÷ ~ ^ ` | \ { } [ ] @ # $ % & * < >' \
+    >"$dir/2 Zeichen.txt"
+  printf 'Erste Zeile\rzweite nach einem CR, dann Strg+Z:\x1a Ende.\r\n' >"$dir/3 Steuerzeichen.txt"
+  : >"$dir/4 Leer.txt"
+  for ((i = 1; i <= 37; i++)); do
+    printf 'Zeile %02d: Für Ihre Anfrage vom 3. März danken wir; die Lieferung über 250 € erfolgt „bald“ – Grüße aus Köln, Düsseldorf & Straße.\r\n' "$i"
+  done >"$dir/5 Langer Text.txt"
+}
+
+# What a terminal receives when the snippet file $1 is typed into it: the text ends at a Ctrl+Z,
+# every CR is dropped, every LF arrives as LF (typed as Return), and a last line without one
+# gets one.
+received_from_snippet() {
+  perl -0777 -pe 's/\x1a.*//s; s/\r//g; $_ .= "\n" if length && !/\n\z/' "$1"
 }

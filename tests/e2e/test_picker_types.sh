@@ -10,6 +10,12 @@ make_app_folder "$APP"
 printf 'Sehr geehrte Damen und Herren,\r\n\r\nvielen Dank.\r\n' >"$APP/Mustertexte/Anrede.txt"
 printf 'Mit freundlichen Gruessen' >"$APP/Mustertexte/gruss.TXT"
 printf 'Grüße aus Köln: ä ö ü Ä Ö Ü ß € „Zitat“\r\n' >"$APP/Mustertexte/Umlaute.txt"
+# One letter as Windows Notepad saves it (UTF-8, with and without the byte-order mark) and as an
+# old German Windows did (Windows-1252).
+letter='Sehr geehrte Frau Müller,\r\nGrüße – „bis bald“ – 5 €\r\n'
+printf '\xEF\xBB\xBF'"$letter" >"$APP/Mustertexte/Vorlage-Marke.txt"
+printf "$letter" >"$APP/Mustertexte/Vorlage-Notepad.txt"
+printf "$letter" | iconv -f UTF-8 -t CP1252 >"$APP/Mustertexte/Vorlage-Windows.txt"
 start_quillon "$APP"
 # Both targets start now: the first X client started after keys were put on spare key codes
 # takes seconds to start.
@@ -38,6 +44,13 @@ xdotool key Down
 expected+='Grüße aus Köln: ä ö ü Ä Ö Ü ß € „Zitat“\n'
 expect_received ziel "$expected"
 [ "$(setxkbmap -query | awk '/^layout/ {print $2}')" = us ] || fail "the layout changed"
+
+note "a Notepad snippet with and without the mark and a Windows-1252 one type the same letter"
+for entry in 3 4 5; do
+  click_entry "$entry"
+  expected+='Sehr geehrte Frau Müller,\nGrüße – „bis bald“ – 5 €\n'
+  expect_received ziel "$expected"
+done
 
 note "a title of 300 characters is cut to 254 in the caption"
 activate "$lang_win"

@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "desktop/character_names.h"
 #include "desktop/qt_launcher.h"
 
 namespace quillon {
@@ -77,6 +78,15 @@ void FakeDesktop::typeText(const QString& text) {
     TypeText(text, *this);
 }
 
+std::u32string FakeDesktop::untypableCharacters(const QString& text) {
+    calls.push_back(QStringLiteral("untypableCharacters"));
+    std::u32string found;
+    for (const char32_t c : codePointsOf(text))
+        if (untypable.find(c) != std::u32string::npos && found.find(c) == std::u32string::npos)
+            found += c;
+    return found;
+}
+
 std::optional<KeyStroke> FakeDesktop::keyFor(char16_t c) {
     const auto it = layout.find(c);
     if (it == layout.end())
@@ -98,6 +108,10 @@ void FakeDesktop::endTyping() {
 
 void FakeDesktop::typeCharacterWithoutKey(char32_t c) {
     keyEvents.push_back({0, false, c});
+}
+
+void FakeDesktop::endCharacter() {
+    characterEnds.push_back(keyEvents.size());
 }
 
 int FakeDesktop::startProgram(const QString& program, const QString& folder) {

@@ -36,6 +36,7 @@ public:
     std::vector<QString> calls;
     std::vector<Registration> registrations;
     std::vector<KeyEvent> keyEvents;
+    std::vector<std::size_t> characterEnds;  // the number of keyEvents at each endCharacter
     std::vector<QString> startedFiles;  // programs started and pages opened
 
     // The desktop as the test sets it up.
@@ -49,6 +50,9 @@ public:
     QWidget* focusHolder = nullptr;
     // How presses arrive where registering is not all it takes; empty: registering is.
     QString hotkeyWay;
+    // Characters the desktop says before typing that it cannot type (like the portal's keyboard
+    // for characters on no key of the layout); empty: it types every character.
+    std::u32string untypable;
     // The layout: low byte key, high byte shift bits; a missing character is on no key.
     std::map<char16_t, qint16> layout;
     std::set<std::pair<quint32, quint32>> heldByOtherPrograms;  // (modifiers, key)
@@ -79,12 +83,14 @@ public:
     bool givesFocusBack() override { return focusReturnsByItself; }
 
     void typeText(const QString& text) override;
+    std::u32string untypableCharacters(const QString& text) override;
 
     std::optional<KeyStroke> keyFor(char16_t c) override;
     void sendKey(quint8 virtualKey, bool up) override;
     void beginTyping(const QString& text) override;
     void endTyping() override;
     void typeCharacterWithoutKey(char32_t c) override;
+    void endCharacter() override;
 
     int startProgram(const QString& program, const QString& folder) override;
     bool openWebPage(const QUrl& address) override;

@@ -3,8 +3,12 @@
 // the way the real portal does (a Request path returned at once, the result as that request's
 // Response signal afterwards) and writes each call it receives as one line to the log file.
 //
-//   fake_portal --log FILE [--version N] [--no-shortcuts] [--no-remote-desktop] [--refuse-consent]
-//               [--reject-keysym HEX] [--close-at-keysym HEX]
+//   fake_portal --log FILE [--version N] [--no-shortcuts] [--shortcuts-from-session]
+//               [--no-remote-desktop] [--refuse-consent]
+//               [--reject-keycode N] [--close-at-keycode N]
+//
+// Keys by keysym are logged and answered with success, whatever would become of them: the real
+// desktops do the same, so a client must never rely on them.
 //
 // Driven by the tests through /control (interface quillon.test.FakePortal):
 //   CloseSessions()   the desktop ends every open session (Closed signal)
@@ -14,6 +18,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
@@ -38,10 +43,11 @@ struct Settings {
     QString logFile;
     uint version = 2;
     bool shortcuts = true;
+    bool shortcutsFromSession = false;
     bool remoteDesktop = true;
     bool refuseConsent = false;
-    int rejectedKeysym = -1;
-    int closingKeysym = -1;  // the user ends the session as this keysym comes
+    int rejectedKeycode = -1;
+    int closingKeycode = -1;  // the user ends the session as this key comes
 };
 
 // "key=value" for each option, sorted; the per-call handle tokens are left out.
@@ -51,6 +57,26 @@ QString describeOptions(const QVariantMap& options) {
         if (it.key() != QLatin1String("handle_token") && it.key() != QLatin1String("session_handle_token"))
             parts << it.key() + QLatin1Char('=') + it.value().toString();
     return parts.join(QLatin1Char(' '));
+}
+
+// One entry of a shortcut list, a(sa{sv}) on the bus.
+struct Shortcut {
+    QString id;
+    QVariantMap properties;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const Shortcut& shortcut) {
+    argument.beginStructure();
+    argument << shortcut.id << shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, Shortcut& shortcut) {
+    argument.beginStructure();
+    argument >> shortcut.id >> shortcut.properties;
+    argument.endStructure();
+    return argument;
 }
 
 class FakePortal : public QDBusVirtualObject {
@@ -177,17 +203,22 @@ private:
             return true;
         }
         if (member == QLatin1String("NotifyKeyboardKeysym")) {
-            const int keysym = args.value(2).toInt();
-            const uint state = args.value(3).toUInt();
             record(QStringLiteral("RemoteDesktop.NotifyKeyboardKeysym keysym=0x%1 state=%2")
-                       .arg(keysym, 0, 16)
-                       .arg(state));
-            if (keysym == settings_.closingKeysym && started_.contains(session))
+                       .arg(args.value(2).toInt(), 0, 16)
+                       .arg(args.value(3).toUInt()));
+            reply(message, {});
+            return true;
+        }
+        if (member == QLatin1String("NotifyKeyboardKeycode")) {
+            const int keycode = args.value(2).toInt();
+            const uint state = args.value(3).toUInt();
+            record(QStringLiteral("RemoteDesktop.NotifyKeyboardKeycode keycode=%1 state=%2").arg(keycode).arg(state));
+            if (keycode == settings_.closingKeycode && started_.contains(session))
                 closeSessions();
             if (!started_.contains(session))
                 fail(message, QStringLiteral("Session is not started"));
-            else if (keysym == settings_.rejectedKeysym)
-                fail(message, QStringLiteral("No keycode found for keysym"));
+            else if (keycode == settings_.rejectedKeycode)
+                fail(message, QStringLiteral("Invalid keycode"));
             else
                 reply(message, {});
             return true;
@@ -195,35 +226,78 @@ private:
         return false;
     }
 
+    // KDE Plasma 5.27 binds the shortcuts passed with CreateSession and answers BindShortcuts by
+    // opening its settings; the portal's documented way binds what BindShortcuts passes.
     bool globalShortcuts(const QDBusMessage& message) {
         const QString member = message.member();
         const QVariantList args = message.arguments();
         if (member == QLatin1String("CreateSession")) {
             const QVariantMap options = qdbus_cast<QVariantMap>(args.value(0));
-            record(QStringLiteral("GlobalShortcuts.CreateSession"));
-            answer(message, options, 0, {{QStringLiteral("session_handle"), newSession(message, options)}});
+            const ShortcutList shortcuts = readShortcuts(options.value(QStringLiteral("shortcuts")));
+            record(QStringLiteral("GlobalShortcuts.CreateSession session_handle_token=%1 shortcuts: %2")
+                       .arg(options.value(QStringLiteral("session_handle_token")).toString(), describe(shortcuts)));
+            const QString session = newSession(message, options);
+            if (settings_.shortcutsFromSession)
+                bind(session, shortcuts);
+            answer(message, options, 0, {{QStringLiteral("session_handle"), session}});
+            return true;
+        }
+        const QString session = qdbus_cast<QDBusObjectPath>(args.value(0)).path();
+        if (member == QLatin1String("ListShortcuts")) {
+            record(QStringLiteral("GlobalShortcuts.ListShortcuts"));
+            answer(message, qdbus_cast<QVariantMap>(args.value(1)), sessions_.contains(session) ? 0 : 2,
+                   {{QStringLiteral("shortcuts"), boundList()}});
             return true;
         }
         if (member == QLatin1String("BindShortcuts")) {
-            const QString session = qdbus_cast<QDBusObjectPath>(args.value(0)).path();
-            QStringList shortcuts;
-            const QDBusArgument list = args.value(1).value<QDBusArgument>();
-            list.beginArray();
-            while (!list.atEnd()) {
-                QString id;
-                QVariantMap properties;
-                list.beginStructure();
-                list >> id >> properties;
-                list.endStructure();
-                shortcuts << QStringLiteral("id=%1 %2").arg(id, describeOptions(properties));
-            }
-            list.endArray();
-            record(QStringLiteral("GlobalShortcuts.BindShortcuts %1").arg(shortcuts.join(QStringLiteral("; "))));
-            bound_ = session;
-            answer(message, qdbus_cast<QVariantMap>(args.value(3)), sessions_.contains(session) ? 0 : 2, {});
+            const ShortcutList shortcuts = readShortcuts(args.value(1));
+            record(QStringLiteral("GlobalShortcuts.BindShortcuts %1").arg(describe(shortcuts)));
+            if (!settings_.shortcutsFromSession)
+                bind(session, shortcuts);
+            answer(message, qdbus_cast<QVariantMap>(args.value(3)), sessions_.contains(session) ? 0 : 2,
+                   {{QStringLiteral("shortcuts"), boundList()}});
             return true;
         }
         return false;
+    }
+
+    using ShortcutList = QList<QPair<QString, QVariantMap>>;
+
+    static ShortcutList readShortcuts(const QVariant& value) {
+        ShortcutList shortcuts;
+        if (!value.canConvert<QDBusArgument>())
+            return shortcuts;
+        for (const Shortcut& shortcut : qdbus_cast<QList<Shortcut>>(value.value<QDBusArgument>()))
+            shortcuts.append({shortcut.id, shortcut.properties});
+        return shortcuts;
+    }
+
+    static QString describe(const ShortcutList& shortcuts) {
+        QStringList parts;
+        for (const auto& [id, properties] : shortcuts)
+            parts << QStringLiteral("id=%1 %2").arg(id, describeOptions(properties));
+        return parts.join(QStringLiteral("; "));
+    }
+
+    // The desktop binds the proposed trigger and names it its own way ("CTRL+k" as "Ctrl+K").
+    void bind(const QString& session, const ShortcutList& shortcuts) {
+        bound_ = session;
+        boundTriggers_.clear();
+        for (const auto& [id, properties] : shortcuts) {
+            QString trigger = properties.value(QStringLiteral("preferred_trigger")).toString();
+            trigger.replace(QStringLiteral("CTRL+"), QStringLiteral("Ctrl+"));
+            if (!trigger.isEmpty())
+                trigger.back() = trigger.back().toUpper();
+            boundTriggers_.append({id, trigger});
+        }
+    }
+
+    QVariant boundList() const {
+        QList<Shortcut> list;
+        for (const auto& [id, trigger] : boundTriggers_)
+            list.append({id, {{QStringLiteral("description"), QStringLiteral("bound")},
+                              {QStringLiteral("trigger_description"), trigger}}});
+        return QVariant::fromValue(list);
     }
 
     void closeSessions() {
@@ -258,6 +332,7 @@ private:
     QSet<QString> started_;
     QMap<QString, bool> persist_;
     QString bound_;
+    QList<QPair<QString, QString>> boundTriggers_;
     int counter_ = 0;
     int tokens_ = 0;
 };
@@ -266,27 +341,32 @@ private:
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    qDBusRegisterMetaType<Shortcut>();
+    qDBusRegisterMetaType<QList<Shortcut>>();
     QCommandLineParser parser;
     parser.addOptions({{QStringLiteral("log"), QStringLiteral("Call log"), QStringLiteral("file")},
                        {QStringLiteral("version"), QStringLiteral("RemoteDesktop version"), QStringLiteral("n")},
                        {QStringLiteral("no-shortcuts"), QStringLiteral("Offer no GlobalShortcuts")},
+                       {QStringLiteral("shortcuts-from-session"),
+                        QStringLiteral("Bind the shortcuts CreateSession passes, as KDE Plasma 5.27 does")},
                        {QStringLiteral("no-remote-desktop"), QStringLiteral("Offer no RemoteDesktop")},
                        {QStringLiteral("refuse-consent"), QStringLiteral("The user refuses Start")},
-                       {QStringLiteral("reject-keysym"), QStringLiteral("Keysym to refuse"), QStringLiteral("hex")},
-                       {QStringLiteral("close-at-keysym"), QStringLiteral("Keysym that ends the session"),
-                        QStringLiteral("hex")}});
+                       {QStringLiteral("reject-keycode"), QStringLiteral("Key code to refuse"), QStringLiteral("n")},
+                       {QStringLiteral("close-at-keycode"), QStringLiteral("Key code that ends the session"),
+                        QStringLiteral("n")}});
     parser.process(app);
     Settings settings;
     settings.logFile = parser.value(QStringLiteral("log"));
     if (parser.isSet(QStringLiteral("version")))
         settings.version = parser.value(QStringLiteral("version")).toUInt();
     settings.shortcuts = !parser.isSet(QStringLiteral("no-shortcuts"));
+    settings.shortcutsFromSession = parser.isSet(QStringLiteral("shortcuts-from-session"));
     settings.remoteDesktop = !parser.isSet(QStringLiteral("no-remote-desktop"));
     settings.refuseConsent = parser.isSet(QStringLiteral("refuse-consent"));
-    if (parser.isSet(QStringLiteral("reject-keysym")))
-        settings.rejectedKeysym = parser.value(QStringLiteral("reject-keysym")).toInt(nullptr, 16);
-    if (parser.isSet(QStringLiteral("close-at-keysym")))
-        settings.closingKeysym = parser.value(QStringLiteral("close-at-keysym")).toInt(nullptr, 16);
+    if (parser.isSet(QStringLiteral("reject-keycode")))
+        settings.rejectedKeycode = parser.value(QStringLiteral("reject-keycode")).toInt();
+    if (parser.isSet(QStringLiteral("close-at-keycode")))
+        settings.closingKeycode = parser.value(QStringLiteral("close-at-keycode")).toInt();
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     FakePortal portal(bus, settings);

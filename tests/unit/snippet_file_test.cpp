@@ -49,16 +49,12 @@ TEST(MusterLesen, ReadingRules) {
         {"Ctrl+Z first", "\x1A" "abc", windows1252(), ""},
         {"Ctrl+Z right after LF", "a\n\x1A\n", windows1252(), "a\r\n"},
         {"many lines, 1252", manyLines, windows1252(), manyLinesText},
-        {"many lines, UTF-8", manyLines + "\xC3", utf8(), manyLinesText + u"\uFFFD\r\n"_s},
+        {"many lines, UTF-8", manyLines, utf8(), manyLinesText},
         {"line without limit", longLine + "\r\nb", windows1252(), QString(longLine) + "\r\nb\r\n"},
         {"1252 umlauts", "Gr\xFC\xDF" "e \x80\r\n", windows1252(), u"Grüße €\r\n"_s},
         {"1252 undefined byte", "a\x81" "b", windows1252(), u"a\uFFFDb\r\n"_s},
-        {"1252: UTF-8 mark and text byte for byte", "\xEF\xBB\xBF\xC3\xA4", windows1252(), u"ï»¿Ã¤\r\n"_s},
         {"UTF-8 text", "Gr\xC3\xBC\xC3\x9F" "e\n", utf8(), u"Grüße\r\n"_s},
-        {"UTF-8 mark is a character", "\xEF\xBB\xBF" "A", utf8(), u"\uFEFFA\r\n"_s},
         {"UTF-8 CR inside a sequence: the line converts whole", "\xC3\r\xA4", utf8(), u"ä\r\n"_s},
-        {"UTF-8 invalid byte", "a\xFF" "b", utf8(), u"a\uFFFDb\r\n"_s},
-        {"UTF-8 sequence cut by LF: no carry-over", "a\xC3\n\xA4" "b", utf8(), u"a\uFFFD\r\n\uFFFDb\r\n"_s},
         {"UTF-8 long line", QByteArray("\xC3\xA4").repeated(100000), utf8(), QString(100000, u'ä') + "\r\n"},
     };
     TempFolder folder;
@@ -67,6 +63,77 @@ TEST(MusterLesen, ReadingRules) {
         folder.put("t.txt", c.bytes);
         EXPECT_EQ(muster_lesen(folder.path("t.txt"), c.codePage), c.text);
     }
+}
+
+// One text as each editor saves it.
+const QString kGerman = u"Sehr geehrte Frau Müller,\r\nGrüße aus Köln\r\n"_s;
+const QByteArray kGermanUtf8 = "Sehr geehrte Frau M\xC3\xBCller,\r\nGr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln\r\n";
+const QByteArray kGerman1252 = "Sehr geehrte Frau M\xFCller,\r\nGr\xFC\xDF" "e aus K\xF6ln\r\n";
+const QString kSymbols = u"5 € · © ® ™ ± ° § ½ µ\r\n"_s;
+const QByteArray kSymbols1252 = "5 \x80 \xB7 \xA9 \xAE \x99 \xB1 \xB0 \xA7 \xBD \xB5\r\n";
+const QString kQuotes = u"„Zitat“ ‚halb‘ »so« – lang — …\r\n"_s;
+const QByteArray kQuotes1252 = "\x84Zitat\x93 \x82halb\x91 \xBBso\xAB \x96 lang \x97 \x85\r\n";
+
+// The encoding is decided per file; the same file reads the same where the system's code page
+// is UTF-8 (Linux) and where it is Windows-1252 (a German Windows).
+struct EncodingCase {
+    const char* what;
+    QByteArray bytes;
+    QString text;
+};
+
+TEST(MusterLesen, EachFileInTheEncodingItWasWrittenIn) {
+    const QByteArray mark = "\xEF\xBB\xBF";
+    const EncodingCase cases[] = {
+        {"German, UTF-8", kGermanUtf8, kGerman},
+        {"German, UTF-8 with the mark", mark + kGermanUtf8, kGerman},
+        {"German, Windows-1252", kGerman1252, kGerman},
+        {"symbols, UTF-8", kSymbols.toUtf8(), kSymbols},
+        {"symbols, UTF-8 with the mark", mark + kSymbols.toUtf8(), kSymbols},
+        {"symbols, Windows-1252", kSymbols1252, kSymbols},
+        {"quotes, UTF-8", kQuotes.toUtf8(), kQuotes},
+        {"quotes, UTF-8 with the mark", mark + kQuotes.toUtf8(), kQuotes},
+        {"quotes, Windows-1252", kQuotes1252, kQuotes},
+        {"beyond the BMP, LF line ends", "Gru\xC3\x9F \xF0\x9F\x98\x80\nx", u"Gruß 😀\r\nx\r\n"_s},
+        {"pure ASCII", "Hallo\r\nWelt", u"Hallo\r\nWelt\r\n"_s},
+        {"pure ASCII with the mark", mark + "Hallo", u"Hallo\r\n"_s},
+        {"only the mark", mark, ""},
+        {"the mark and Ctrl+Z", mark + "\x1A" "abc", ""},
+        {"the mark and one line end", mark + "\r\n", "\r\n"},
+        {"the mark later on is a character", "a" + mark + "b", u"a\uFEFFb\r\n"_s},
+        {"marked but not UTF-8: undecodable bytes", mark + "Gr\xFC\xDF" "e", u"Gr\uFFFD\uFFFDe\r\n"_s},
+        {"1252 that is valid UTF-8 reads as UTF-8", "\xC3\xBC", u"ü\r\n"_s},
+        {"UTF-8 cut short at the end: Windows-1252", "Gr\xC3\xBC\xC3", u"GrÃ¼Ã\r\n"_s},
+        {"Ctrl+Z inside a sequence cuts it short", "Gr\xC3\xBC" "e\xC3\x1A\x9F", u"GrÃ¼eÃ\r\n"_s},
+        {"Ctrl+Z padding after UTF-8", kGermanUtf8 + QByteArray(100, '\x1A'), kGerman},
+        {"CR inside a sequence: the line converts whole", "\xC3\r\xA4", u"ä\r\n"_s},
+        {"sequence cut by LF: Windows-1252", "a\xC3\n\xA4" "b", u"aÃ\r\n¤b\r\n"_s},
+        {"overlong form: Windows-1252", "\xC0\xAF!", u"À¯!\r\n"_s},
+        {"encoded surrogate: Windows-1252", "\xED\xA0\x80", u"í\u00A0€\r\n"_s},
+        {"beyond U+10FFFF: Windows-1252", "\xF4\x90\x80\x80", u"ô\uFFFD€€\r\n"_s},
+        {"1252 bytes it leaves undefined", "a\x81" "b\x9D", u"a\uFFFDb\uFFFD\r\n"_s},
+        {"UTF-8 late in a long ASCII line", QByteArray(1000, 'x') + "\xC3\xA4", QString(1000, u'x') + u"ä\r\n"_s},
+        {"1252 late in a long UTF-8 line", QByteArray("\xC3\xA4").repeated(500) + "\xE4",
+         QString("Ã¤").repeated(500) + u"ä\r\n"_s},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        folder.put("t.txt", c.bytes);
+        for (const CodePage* system : {&utf8(), &windows1252()}) {
+            SCOPED_TRACE(std::string(c.what) + ", system " + system->name().toStdString());
+            EXPECT_EQ(muster_lesen(folder.path("t.txt"), *system), c.text);
+        }
+    }
+}
+
+// Where the system's code page is neither, what is not UTF-8 is read in it.
+TEST(MusterLesen, OtherSystemCodePagesReadWhatIsNotUtf8) {
+    const CodePage eucJp("EUC-JP");
+    TempFolder folder;
+    folder.put("t.txt", "\xC6\xFC\xCB\xDC\r\n");
+    EXPECT_EQ(muster_lesen(folder.path("t.txt"), eucJp), u"日本\r\n"_s);
+    folder.put("t.txt", kGermanUtf8);
+    EXPECT_EQ(muster_lesen(folder.path("t.txt"), eucJp), kGerman);
 }
 
 TEST(MusterLesen, WhatCannotBeReadGivesTheEmptyText) {

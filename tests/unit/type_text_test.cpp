@@ -73,6 +73,14 @@ TEST_F(TypeTextTest, CharacterOnNoKeyIsTypedByTheLayerNotAsKey255WithAllShiftKey
     EXPECT_EQ(fake->keyEvents, (std::vector<Event>{down(0x41), up(0x41), withoutKey(U'€'), down(0x42), up(0x42)}));
 }
 
+// Each character's events end with endCharacter, so that a desktop may deliver them as one:
+// shift keys with their key, a pair of surrogates as one character; a lone half types nothing.
+TEST_F(TypeTextTest, EveryCharacterEndsAfterItsLastEvent) {
+    TypeText(QString::fromUtf16(u"Ab@\r€\U0001F600\xD800x"), *fake);
+    EXPECT_EQ(fake->characterEnds, (std::vector<std::size_t>{4, 6, 12, 14, 15, 16, 18}));
+    EXPECT_EQ(fake->keyEvents.size(), 18u);
+}
+
 TEST_F(TypeTextTest, SurrogatePairIsLookedUpUnitByUnitAndTypedAsOneCharacter) {
     std::vector<char16_t> looked;
     struct Recording : FakeDesktop {

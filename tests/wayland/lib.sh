@@ -3,8 +3,10 @@
 # root (CI) sway and every program on it run as an unprivileged user made for the ring. Every
 # wait is on a condition, polled every 15 ms up to a bound.
 #
-#   ring_begin LAYOUT        work folder, sway with `input * xkb_layout LAYOUT`; cleanup on exit
-#   as_user COMMAND...       runs COMMAND as the ring's user in the sway session
+#   ring_work                the work folder (and the ring's user under root); cleanup on exit
+#   ring_begin LAYOUT        ring_work, then sway with `input * xkb_layout LAYOUT`
+#   as_user COMMAND...       runs COMMAND as the ring's user in the session; RING_ENV holds the
+#                            session's variables (VAR=VALUE) besides the ones every ring sets
 #   user_command COMMAND...  the same as a command line in USER_COMMAND, to start in the background
 #   ring_program PATH        a copy of a program of the build in the work folder, where the ring's
 #                            user can run it (the clone may lie in a folder only root can enter)
@@ -22,6 +24,8 @@
 #                            (true for a floating window) or "content" (x y of its inside) field;
 #                            fails when there is no such window
 #   user_click X Y           the user clicks the left button at X Y of the layout
+#   write_quillon_settings APP   Quillon's files in its folder APP: the hotkey Ctrl+K, a help
+#                            file, the look
 
 set -euo pipefail
 
@@ -47,9 +51,7 @@ ring_user_id() {
 # ran at that moment (rings of other clones share the user).
 ring_cleanup() {
   local status=$?
-  # Ends the user's keyboard. A redirection on this exec would stay for the rest of the shell
-  # and hide the report below.
-  exec 7>&-
+  { exec 7>&-; } 2>/dev/null || true
   if [ -n "${WORK:-}" ] && [ -e "$WORK/sway.log" ]; then
     echo "-- the ring ends (status $status) and stops sway and its clients" >>"$WORK/sway.log"
   fi
@@ -75,7 +77,8 @@ ensure_ring_user() {
 # starts in the user's home: the caller's folder may be closed to that user.
 user_command() {
   USER_COMMAND=(env -i -C "$WORK/home" "PATH=$PATH" "HOME=$WORK/home" "LANG=C.UTF-8" "LC_ALL=C.UTF-8"
-    "XDG_RUNTIME_DIR=$WORK/run" "WAYLAND_DISPLAY=${RING_WAYLAND_DISPLAY:-}" "SWAYSOCK=${RING_SWAYSOCK:-}" "$@")
+    "XDG_RUNTIME_DIR=$WORK/run" "WAYLAND_DISPLAY=${RING_WAYLAND_DISPLAY:-}" "SWAYSOCK=${RING_SWAYSOCK:-}"
+    "${RING_ENV[@]}" "$@")
   if [ "$(id -u)" -eq 0 ]; then
     USER_COMMAND=(setpriv --reuid="$RING_USER" --regid="$RING_USER" --init-groups -- "${USER_COMMAND[@]}")
   fi
@@ -94,8 +97,9 @@ sway_answers() {
   as_user swaymsg -t get_version
 }
 
-ring_begin() {
-  local layout=$1
+RING_ENV=()
+
+ring_work() {
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/quillon-wayland.XXXXXX")
   trap ring_cleanup EXIT
   mkdir -p "$WORK/run" "$WORK/home"
@@ -105,6 +109,11 @@ ring_begin() {
     chown -R "$RING_USER:" "$WORK"
     chmod 0755 "$WORK"
   fi
+}
+
+ring_begin() {
+  local layout=$1
+  ring_work
   cat >"$WORK/sway.config" <<CONFIG
 input * xkb_layout $layout
 default_border normal
@@ -245,4 +254,19 @@ user_click() {
   as_user swaymsg seat seat0 cursor set "$1" "$2" >/dev/null
   as_user swaymsg seat seat0 cursor press button1 >/dev/null
   as_user swaymsg seat seat0 cursor release button1 >/dev/null
+}
+
+write_quillon_settings() {
+  python3 - "$1" <<'PY'
+import sys
+app = sys.argv[1]
+kfg = bytearray(297)
+kfg[20:24] = (0x4B).to_bytes(4, "little")    # HotKeyValue: the main window's hotkey id
+kfg[40] = 8                                   # HotKeyText, length first
+kfg[41:49] = b"(Strg+K)"
+kfg[295:297] = (0x4B).to_bytes(2, "little")  # VKey: K
+open(f"{app}/Quillon.kfg", "wb").write(kfg)
+open(f"{app}/Quillon-Hilfe.chm", "wb").write(b"ITSF")
+open(f"{app}/Styledat.txt", "w").write("Emerald Light Slate")
+PY
 }

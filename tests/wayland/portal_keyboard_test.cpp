@@ -1,26 +1,45 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "fake_portal_bus.h"
+#include "fixed_keymap.h"
 #include "hotkey/wayland/portal_keyboard.h"
 
 namespace quillon::wayland {
 namespace {
 
 using test::FakePortalBus;
+using test::FixedKeymap;
+using test::keymapOf;
 
-QString keysym(uint value, uint state) {
-    return QStringLiteral("RemoteDesktop.NotifyKeyboardKeysym keysym=0x%1 state=%2").arg(value, 0, 16).arg(state);
+// evdev key codes of a pc105 keyboard.
+constexpr uint kA = 30, kB = 48, kC = 46, kE = 18, kRightAlt = 100;
+
+QString key(uint code, uint state) {
+    return QStringLiteral("RemoteDesktop.NotifyKeyboardKeycode keycode=%1 state=%2").arg(code).arg(state);
 }
 
-QStringList pressAndRelease(std::initializer_list<uint> keysyms) {
+QStringList pressAndRelease(std::initializer_list<uint> codes) {
     QStringList calls;
-    for (const uint value : keysyms)
-        calls << keysym(value, 1) << keysym(value, 0);
+    for (const uint code : codes)
+        calls << key(code, 1) << key(code, 0);
     return calls;
+}
+
+// The key events among the portal's calls, in order.
+std::vector<KeyCodeEvent> keyEventsIn(const QStringList& calls) {
+    static const QRegularExpression pattern(QStringLiteral("NotifyKeyboardKeycode keycode=(\\d+) state=(\\d)"));
+    std::vector<KeyCodeEvent> events;
+    for (const QString& call : calls) {
+        const auto match = pattern.match(call);
+        if (match.hasMatch())
+            events.push_back({match.captured(1).toUInt(), match.captured(2) == QLatin1String("1"), 0});
+    }
+    return events;
 }
 
 const QString kCreate = QStringLiteral("RemoteDesktop.CreateSession");
@@ -33,6 +52,11 @@ QString selectDevices(const QString& options) {
 
 class PortalKeyboardTest : public ::testing::Test {
 protected:
+    // A keyboard typing for a user with this layout.
+    PortalKeyboard keyboardFor(const FakePortalBus& bus, const char* layouts = "de", std::uint32_t group = 0) const {
+        return PortalKeyboard(bus.connection(), tokenFile(), std::make_unique<FixedKeymap>(keymapOf(layouts, group)));
+    }
+
     QString tokenFile() const { return programFolder.filePath(kRestoreTokenFileName); }
 
     QString savedToken() const {
@@ -43,22 +67,29 @@ protected:
     QTemporaryDir programFolder;
 };
 
-// One session for the whole run, each character one keysym pressed and released: umlauts, ß and
-// € by their own keysyms, CR as Return, a character beyond the BMP as one keysym, not two halves.
-TEST_F(PortalKeyboardTest, OneSessionTypesEveryCharacterAsItsKeysym) {
-    FakePortalBus bus;
-    ASSERT_TRUE(bus.ready());
-    {
-        PortalKeyboard keyboard(bus.connection(), tokenFile());
-        keyboard.typeText(QStringLiteral("Grüße\r€ẞ😀"));
-        keyboard.typeText(QStringLiteral("a"));
-        keyboard.typeText(QString());
+// One session for the whole run; each character typed by the keys of the user's own layout, by
+// key code, so that the desktop's keymap makes exactly the text of it: umlauts, ß, the AltGr and
+// Shift+AltGr levels, CR as Return. Never a keysym: the desktops answer success for those and
+// drop or change what their lookup gets wrong.
+TEST_F(PortalKeyboardTest, OneSessionTypesEveryCharacterByTheKeysOfTheUsersLayout) {
+    for (const auto& [layouts, group] : {std::pair{"de", 0u}, std::pair{"us,de", 1u}}) {
+        SCOPED_TRACE(layouts);
+        FakePortalBus bus;
+        ASSERT_TRUE(bus.ready());
+        {
+            PortalKeyboard keyboard = keyboardFor(bus, layouts, group);
+            keyboard.typeText(QStringLiteral("Grüße\r€°¿ẞ@yz"));
+            keyboard.typeText(QStringLiteral("a"));
+            keyboard.typeText(QString());
+        }
+        const QStringList calls = bus.calls();
+        ASSERT_GE(calls.size(), 4);
+        EXPECT_EQ(calls.mid(0, 3), (QStringList{kCreate, selectDevices(QStringLiteral("persist_mode=2 types=1")), kStart}));
+        EXPECT_EQ(calls.last(), kClose);
+        EXPECT_TRUE(calls.filter(QStringLiteral("Keysym")).isEmpty()) << calls.join('\n').toStdString();
+        EXPECT_EQ(test::receivedText(keymapOf(layouts, group), keyEventsIn(calls)), U"Grüße\r€°¿ẞ@yza");
+        QFile::remove(tokenFile());
     }
-    const QStringList expected = QStringList{kCreate, selectDevices(QStringLiteral("persist_mode=2 types=1")), kStart} +
-                                 pressAndRelease({0x47, 0x72, 0xfc, 0xdf, 0x65, 0xff0d, 0x20ac, 0x1001e9e,
-                                                  0x101f600, 0x61}) +
-                                 QStringList{kClose};
-    EXPECT_EQ(bus.calls(), expected);
 }
 
 // The desktop's answer is remembered: the next run hands the token back, so the user is asked
@@ -66,13 +97,13 @@ TEST_F(PortalKeyboardTest, OneSessionTypesEveryCharacterAsItsKeysym) {
 TEST_F(PortalKeyboardTest, TheRestoreTokenIsSavedPrivatelyAndHandedBackNextRun) {
     FakePortalBus bus;
     ASSERT_TRUE(bus.ready());
-    PortalKeyboard(bus.connection(), tokenFile()).typeText(QStringLiteral("a"));
+    keyboardFor(bus).typeText(QStringLiteral("a"));
     EXPECT_EQ(savedToken(), QStringLiteral("fake-token-1"));
     EXPECT_EQ(QFile::permissions(tokenFile()), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 
     // A file that others could read (copied in with the program folder) is made private again.
     QFile::setPermissions(tokenFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
-    PortalKeyboard(bus.connection(), tokenFile()).typeText(QStringLiteral("b"));
+    keyboardFor(bus).typeText(QStringLiteral("b"));
     EXPECT_EQ(QFile::permissions(tokenFile()), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_EQ(bus.calls().filter(QStringLiteral("SelectDevices")),
               QStringList({selectDevices(QStringLiteral("persist_mode=2 types=1")),
@@ -89,14 +120,14 @@ TEST_F(PortalKeyboardTest, AnOlderPortalIsNotAskedToRemember) {
     old.write("left-from-another-desktop");
     old.close();
 
-    PortalKeyboard(bus.connection(), tokenFile()).typeText(QStringLiteral("a"));
+    keyboardFor(bus).typeText(QStringLiteral("a"));
     EXPECT_EQ(bus.calls().filter(QStringLiteral("SelectDevices")), QStringList{selectDevices(QStringLiteral("types=1"))});
 }
 
 TEST_F(PortalKeyboardTest, ConsentRefusedTypesNothingAndSaysSoInGerman) {
     FakePortalBus bus({QStringLiteral("--refuse-consent")});
     ASSERT_TRUE(bus.ready());
-    PortalKeyboard keyboard(bus.connection(), tokenFile());
+    PortalKeyboard keyboard = keyboardFor(bus);
     try {
         keyboard.typeText(QStringLiteral("Grüße"));
         FAIL() << "typing without consent must fail";
@@ -107,43 +138,54 @@ TEST_F(PortalKeyboardTest, ConsentRefusedTypesNothingAndSaysSoInGerman) {
     }
     EXPECT_FALSE(keyboard.hasSession());
     const QStringList calls = bus.calls();
-    EXPECT_TRUE(calls.filter(QStringLiteral("NotifyKeyboardKeysym")).isEmpty()) << calls.join('\n').toStdString();
+    EXPECT_TRUE(calls.filter(QStringLiteral("NotifyKeyboard")).isEmpty()) << calls.join('\n').toStdString();
     EXPECT_EQ(calls.last(), kClose);
     EXPECT_FALSE(QFile::exists(tokenFile()));
 }
 
-// GNOME refuses keysyms its keymap lacks: typing stops there instead of leaving a gap, and the
-// message names the character.
-TEST_F(PortalKeyboardTest, ARejectedCharacterStopsTheTypingAndIsNamed) {
-    FakePortalBus bus({QStringLiteral("--reject-keysym"), QStringLiteral("20ac")});
+// A key the desktop refuses stops the typing instead of leaving a gap; the message names the
+// character, and the level key already down (AltGr for €) is released again.
+TEST_F(PortalKeyboardTest, ARejectedKeyStopsTheTypingNamesTheCharacterAndReleasesTheLevelKeys) {
+    FakePortalBus bus({QStringLiteral("--reject-keycode"), QString::number(kE)});
     ASSERT_TRUE(bus.ready());
-    PortalKeyboard keyboard(bus.connection(), tokenFile());
+    PortalKeyboard keyboard = keyboardFor(bus);
     try {
         keyboard.typeText(QStringLiteral("ab€cd"));
-        FAIL() << "a rejected character must stop the typing";
+        FAIL() << "a rejected key must stop the typing";
     } catch (const PortalKeyboardError& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("„€“ (U+20AC)"))) << e.what();
     }
-    EXPECT_EQ(bus.calls().filter(QStringLiteral("NotifyKeyboardKeysym")),
-              pressAndRelease({0x61, 0x62}) + QStringList{keysym(0x20ac, 1)});
+    EXPECT_EQ(bus.calls().filter(QStringLiteral("NotifyKeyboardKeycode")),
+              (pressAndRelease({kA, kB}) + QStringList{key(kRightAlt, 1), key(kE, 1), key(kE, 0), key(kRightAlt, 0)}));
 }
 
-// A character that no keysym stands for (a lone surrogate, a noncharacter) is found before
-// anything is typed.
-TEST_F(PortalKeyboardTest, ACharacterWithoutKeysymTypesNothing) {
+// Characters on no key of the user's layout (Я and 😀 on German; a lone surrogate, a
+// noncharacter) are known before anything is typed: the picker asks about them, and typing them
+// anyway types nothing and names them all.
+TEST_F(PortalKeyboardTest, CharactersOnNoKeyAreKnownBeforehandAndTypeNothing) {
     FakePortalBus bus;
     ASSERT_TRUE(bus.ready());
-    PortalKeyboard keyboard(bus.connection(), tokenFile());
-    for (const char16_t untypable : {u'\xD800', u'\xFDD0'}) {
-        const QString text = QStringLiteral("ab") + QChar(untypable) + QStringLiteral("c");
-        const QString name = QStringLiteral("U+%1").arg(uint{untypable}, 4, 16).toUpper();
-        try {
-            keyboard.typeText(text);
-            ADD_FAILURE() << name.toStdString() << " cannot be typed";
-        } catch (const PortalKeyboardError& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(name)) << e.what();
-        }
+    PortalKeyboard keyboard = keyboardFor(bus);
+    const QString text = QStringLiteral("aЯb😀") + QChar(u'\xD800') + QChar(u'\xFDD0') + QStringLiteral("Яc");
+    EXPECT_EQ(keyboard.untypableCharacters(text), (std::u32string{U'Я', U'😀', char32_t{0xD800}, char32_t{0xFDD0}}));
+    EXPECT_EQ(keyboard.untypableCharacters(QStringLiteral("Grüße ẞ€\r")), std::u32string());
+    try {
+        keyboard.typeText(text);
+        FAIL() << "characters on no key cannot be typed";
+    } catch (const PortalKeyboardError& e) {
+        const QString message = QString::fromUtf8(e.what());
+        for (const char* name : {"„Я“ (U+042F)", "(U+1F600)", "(U+D800)", "(U+FDD0)", "Es wurde nichts getippt."})
+            EXPECT_TRUE(message.contains(QString::fromUtf8(name))) << e.what();
     }
+    EXPECT_TRUE(bus.calls().isEmpty()) << bus.calls().join('\n').toStdString();
+}
+
+// Without the desktop's keymap nothing can be planned: nothing is typed, and the user is told.
+TEST_F(PortalKeyboardTest, AnUnknownLayoutTypesNothing) {
+    FakePortalBus bus;
+    ASSERT_TRUE(bus.ready());
+    PortalKeyboard keyboard(bus.connection(), tokenFile(), std::make_unique<FixedKeymap>(LiveKeymap{}));
+    EXPECT_THROW(keyboard.typeText(QStringLiteral("a")), PortalKeyboardError);
     EXPECT_TRUE(bus.calls().isEmpty()) << bus.calls().join('\n').toStdString();
 }
 
@@ -152,7 +194,7 @@ TEST_F(PortalKeyboardTest, ACharacterWithoutKeysymTypesNothing) {
 TEST_F(PortalKeyboardTest, AfterTheDesktopClosesTheSessionTheNextTypingStartsANewOne) {
     FakePortalBus bus;
     ASSERT_TRUE(bus.ready());
-    PortalKeyboard keyboard(bus.connection(), tokenFile());
+    PortalKeyboard keyboard = keyboardFor(bus);
     keyboard.typeText(QStringLiteral("a"));
     bus.control(QStringLiteral("CloseSessions"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !keyboard.hasSession(); }, 5000));
@@ -160,18 +202,18 @@ TEST_F(PortalKeyboardTest, AfterTheDesktopClosesTheSessionTheNextTypingStartsANe
     keyboard.typeText(QStringLiteral("b"));
     const QStringList expected =
         QStringList{kCreate, selectDevices(QStringLiteral("persist_mode=2 types=1")), kStart} +
-        pressAndRelease({0x61}) +
+        pressAndRelease({kA}) +
         QStringList{kCreate, selectDevices(QStringLiteral("persist_mode=2 restore_token=fake-token-1 types=1")), kStart} +
-        pressAndRelease({0x62});
+        pressAndRelease({kB});
     EXPECT_EQ(bus.calls(), expected);
 }
 
 // The user ends the remote control in the middle of a text: typing stops there, the message
 // says why and where, and the next text starts a new session.
 TEST_F(PortalKeyboardTest, ASessionEndedWhileTypingStopsThereAndSaysSo) {
-    FakePortalBus bus({QStringLiteral("--close-at-keysym"), QStringLiteral("63")});
+    FakePortalBus bus({QStringLiteral("--close-at-keycode"), QString::number(kC)});
     ASSERT_TRUE(bus.ready());
-    PortalKeyboard keyboard(bus.connection(), tokenFile());
+    PortalKeyboard keyboard = keyboardFor(bus);
     try {
         keyboard.typeText(QStringLiteral("abcd"));
         FAIL() << "an ended session must stop the typing";
@@ -184,7 +226,7 @@ TEST_F(PortalKeyboardTest, ASessionEndedWhileTypingStopsThereAndSaysSo) {
 
     keyboard.typeText(QStringLiteral("e"));
     EXPECT_EQ(bus.calls().filter(QStringLiteral("CreateSession")).size(), 2);
-    EXPECT_EQ(bus.calls().last(), keysym(0x65, 0));
+    EXPECT_EQ(bus.calls().last(), key(kE, 0));
 }
 
 }  // namespace

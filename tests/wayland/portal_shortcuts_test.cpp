@@ -48,8 +48,43 @@ public:
     std::vector<quint16> presses;
 };
 
-// The configured Ctrl+key is proposed to the desktop; the desktop's Activated signal is a press
-// of that hotkey. A window that only reserves keys asks the desktop for nothing.
+TEST(DesktopServesShortcutsTest, GnomeBefore48IsLeftOut) {
+    struct Case {
+        const char* desktops;
+        const char* shellVersion;
+        bool serves;
+    };
+    const Case cases[] = {
+        {"KDE", "", true},
+        {"sway", "", true},
+        {"GNOME", "43.9", false},
+        {"ubuntu:GNOME", "46.0", false},
+        {"gnome", "47.2", false},
+        {"GNOME", "48.1", true},
+        {"GNOME", "", true},  // version unknown: the portal is trusted
+        {"GNOME-Flashback:GNOME", "43.9", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(desktopServesShortcuts(QString::fromLatin1(c.desktops), QString::fromLatin1(c.shellVersion)), c.serves)
+            << c.desktops << " " << c.shellVersion;
+}
+
+const QString kShortcutDescription = QStringLiteral("description=Auswahl der Mustertexte öffnen");
+
+QString shortcutEntry(quint16 id, const QString& trigger) {
+    QString entry = QStringLiteral("id=quillon-hotkey-%1 %2").arg(id).arg(kShortcutDescription);
+    if (!trigger.isEmpty())
+        entry += QStringLiteral(" preferred_trigger=") + trigger;
+    return entry;
+}
+
+QString createSessionCall(const QString& entries) {
+    return QStringLiteral("GlobalShortcuts.CreateSession session_handle_token=quillon shortcuts: ") + entries;
+}
+
+// The configured Ctrl+key is proposed to the desktop, with the session and again with
+// BindShortcuts where the desktop did not bind it with the session; the desktop's Activated
+// signal is a press of that hotkey. A window that only reserves keys asks the desktop for nothing.
 TEST(PortalHotkeysTest, TheHotkeyIsProposedAndEachActivationIsAPress) {
     FakePortalBus bus;
     ASSERT_TRUE(bus.ready());
@@ -61,22 +96,63 @@ TEST(PortalHotkeysTest, TheHotkeyIsProposedAndEachActivationIsAPress) {
     RecordingWindow mainWindow;
     const quint16 id = 0x404B;
     ASSERT_TRUE(hotkeys.registerHotKey(&mainWindow, id, Modifier::Control, 'K'));
+    EXPECT_TRUE(hotkeys.wayInForce().contains(QStringLiteral("vorgeschlagen: Strg+K"))) << hotkeys.wayInForce().toStdString();
     ASSERT_TRUE(answered.wait(5000));
     EXPECT_TRUE(answered.first().first().toBool());
 
-    const QString shortcutId = QStringLiteral("quillon-hotkey-%1").arg(id);
-    EXPECT_EQ(bus.calls(),
-              QStringList({QStringLiteral("GlobalShortcuts.CreateSession"),
-                           QStringLiteral("GlobalShortcuts.BindShortcuts id=%1 description=Auswahl der Mustertexte "
-                                          "öffnen preferred_trigger=CTRL+k")
-                               .arg(shortcutId)}));
+    const QString entry = shortcutEntry(id, QStringLiteral("CTRL+k"));
+    EXPECT_EQ(bus.calls(), QStringList({createSessionCall(entry), QStringLiteral("GlobalShortcuts.ListShortcuts"),
+                                        QStringLiteral("GlobalShortcuts.BindShortcuts ") + entry}));
+    EXPECT_EQ(hotkeys.wayInForce(), QStringLiteral("Hotkey über das Desktop-Portal: Ctrl+K (vom Desktop eingerichtet, "
+                                                   "in seinen Einstellungen änderbar)."));
 
+    const QString shortcutId = QStringLiteral("quillon-hotkey-%1").arg(id);
     bus.control(QStringLiteral("Activate"), {QStringLiteral("some-other-shortcut")});
     bus.control(QStringLiteral("Activate"), {shortcutId});
     bus.control(QStringLiteral("Activate"), {shortcutId});
     ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow.presses.size() == 2; }, 5000));
     EXPECT_EQ(mainWindow.presses, (std::vector<quint16>{id, id}));
-    EXPECT_TRUE(hotkeys.wayInForce().contains(QStringLiteral("vorgeschlagen: Strg+K"))) << hotkeys.wayInForce().toStdString();
+
+    // The same hotkey with another key replaces its shortcut instead of adding a second one.
+    ASSERT_TRUE(hotkeys.registerHotKey(&mainWindow, id, Modifier::Control, 'J'));
+    ASSERT_TRUE(answered.wait(5000));
+    EXPECT_EQ(bus.calls().last(), QStringLiteral("GlobalShortcuts.BindShortcuts ") + shortcutEntry(id, QStringLiteral("CTRL+j")));
+    EXPECT_TRUE(hotkeys.wayInForce().contains(QStringLiteral("Ctrl+J"))) << hotkeys.wayInForce().toStdString();
+}
+
+// KDE Plasma 5.27 binds only what comes with CreateSession, and its BindShortcuts would open
+// the system settings at every start: it is not called once the desktop lists the shortcut.
+TEST(PortalHotkeysTest, ADesktopThatBindsWithTheSessionIsNotAskedAgain) {
+    FakePortalBus bus({QStringLiteral("--shortcuts-from-session")});
+    ASSERT_TRUE(bus.ready());
+    PortalHotkeys hotkeys(std::make_unique<PortalShortcuts>(bus.connection()));
+    QSignalSpy answered(&hotkeys.shortcuts(), &PortalShortcuts::bindAnswered);
+    RecordingWindow mainWindow;
+    const quint16 id = 0x404B;
+    ASSERT_TRUE(hotkeys.registerHotKey(&mainWindow, id, Modifier::Control, 'K'));
+    ASSERT_TRUE(answered.wait(5000));
+    EXPECT_TRUE(answered.first().first().toBool());
+    EXPECT_EQ(bus.calls(), QStringList({createSessionCall(shortcutEntry(id, QStringLiteral("CTRL+k"))),
+                                        QStringLiteral("GlobalShortcuts.ListShortcuts")}));
+    EXPECT_EQ(hotkeys.wayInForce(), QStringLiteral("Hotkey über das Desktop-Portal: Ctrl+K (vom Desktop eingerichtet, "
+                                                   "in seinen Einstellungen änderbar)."));
+
+    bus.control(QStringLiteral("Activate"), {QStringLiteral("quillon-hotkey-%1").arg(id)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow.presses.size() == 1; }, 5000));
+}
+
+// A key without a trigger the desktop understands is bound without keys: the line says so, and
+// that the user picks them in the desktop's settings.
+TEST(PortalHotkeysTest, AShortcutBoundWithoutKeysIsNamedSo) {
+    FakePortalBus bus({QStringLiteral("--shortcuts-from-session")});
+    ASSERT_TRUE(bus.ready());
+    PortalHotkeys hotkeys(std::make_unique<PortalShortcuts>(bus.connection()));
+    QSignalSpy answered(&hotkeys.shortcuts(), &PortalShortcuts::bindAnswered);
+    RecordingWindow mainWindow;
+    ASSERT_TRUE(hotkeys.registerHotKey(&mainWindow, 0x40BA, Modifier::Control, 0xBA));
+    ASSERT_TRUE(answered.wait(5000));
+    EXPECT_EQ(hotkeys.wayInForce(), QStringLiteral("Hotkey über das Desktop-Portal: vom Desktop eingerichtet, noch ohne "
+                                                   "Tasten (in seinen Einstellungen wählbar)."));
 }
 
 // Without a virtual keyboard (no Wayland display here) the portal's keyboard types where the

@@ -23,20 +23,19 @@ start_user_keyboard "$build" "$layout"
 app=$WORK/app
 mkdir -p "$app/Mustertexte"
 cp "$build/quillon" "$app/quillon"
+write_quillon_settings "$app"
 python3 - "$app" <<'PY'
 import sys
 app = sys.argv[1]
-kfg = bytearray(297)
-kfg[20:24] = (0x4B).to_bytes(4, "little")    # HotKeyValue: the main window's hotkey id
-kfg[40] = 8                                   # HotKeyText, length first
-kfg[41:49] = b"(Strg+K)"
-kfg[295:297] = (0x4B).to_bytes(2, "little")  # VKey: K
-open(f"{app}/Quillon.kfg", "wb").write(kfg)
-open(f"{app}/Quillon-Hilfe.chm", "wb").write(b"ITSF")
-open(f"{app}/Styledat.txt", "w").write("Emerald Light Slate")
 open(f"{app}/Mustertexte/a-kurz.txt", "wb").write(b"kurz\r\n")
 open(f"{app}/Mustertexte/b-brief.txt", "wb").write(
     "Sehr geehrte Damen und Herren,\r\n\r\nGrüße aus Köln: € @ ñ ẞ 😀 Œuvre ½\r\nmit freundlichen Grüßen".encode())
+# One letter as Windows Notepad saves it (UTF-8, with and without the byte-order mark) and as an
+# old German Windows did (Windows-1252): the same text from each.
+letter = "Sehr geehrte Frau Müller,\r\nGrüße – „bis bald“ – 5 €\r\n"
+open(f"{app}/Mustertexte/c-marke.txt", "wb").write(b"\xef\xbb\xbf" + letter.encode())
+open(f"{app}/Mustertexte/d-notepad.txt", "wb").write(letter.encode())
+open(f"{app}/Mustertexte/e-windows.txt", "wb").write(letter.encode("cp1252"))
 PY
 [ "$(id -u)" -eq 0 ] && chown -R "$RING_USER:" "$app"
 
@@ -79,6 +78,14 @@ printf '%s' "$expected" >"$WORK/expected"
 wait_for "foot to have the focus back" is_focused quillon-target
 pick 0
 expected+=$'kurz\n'
+for entry in 2 3 4; do
+  # Everything before has arrived: the next snippet follows it, not its keys.
+  printf '%s' "$expected" >"$WORK/expected"
+  wait_for_file_size "$WORK/target.out" "$(stat -c %s "$WORK/expected")"
+  wait_for "foot to have the focus back" is_focused quillon-target
+  pick "$entry"
+  expected+=$'Sehr geehrte Frau Müller,\nGrüße – „bis bald“ – 5 €\n'
+done
 printf '%s' "$expected" >"$WORK/expected"
 wait_for_file_size "$WORK/target.out" "$(stat -c %s "$WORK/expected")"
 
@@ -86,7 +93,7 @@ if ! cmp -s "$WORK/expected" "$WORK/target.out"; then
   diff <(od -An -c "$WORK/expected") <(od -An -c "$WORK/target.out") >&2 || true
   fail "foot received other bytes than the snippets (layout $layout)"
 fi
-note "layout $layout: two snippets by Ctrl+K and a click, $(stat -c %s "$WORK/expected") bytes exactly"
+note "layout $layout: five snippets by Ctrl+K and a click, $(stat -c %s "$WORK/expected") bytes exactly"
 
 # The other products, from the main window's "Sonstiges" menu (Alt+S, W), come up in front of the
 # main window: both float (the main window has a fixed size, the other products belong to it),

@@ -216,6 +216,24 @@ TEST_F(EditorWindow, OpenReadsTheSnippetLinesWithCrLfAndKeepsEveryCharacter) {
     EXPECT_EQ(Form2->memoText(), QStringLiteral("x\r\ny\r\nz"));
 }
 
+// Öffnen shows what the picker types: a snippet from Notepad (UTF-8, with or without the mark)
+// and one from an old German Windows (Windows-1252) alike; Speichern writes the system's code
+// page, without the mark.
+TEST_F(EditorWindow, OpenShowsEveryEditorsSnippetAlikeAndSaveWritesTheSystemCodePage) {
+    const QString text = QStringLiteral("Grüße an Frau Müller\r\n„Zitat“ – 5 €\r\n");
+    putSnippet(QStringLiteral("utf8.txt"), text.toUtf8());
+    putSnippet(QStringLiteral("marke.txt"), "\xEF\xBB\xBF" + text.toUtf8());
+    putSnippet(QStringLiteral("alt.txt"), "Gr\xFC\xDF" "e an Frau M\xFCller\r\n\x84Zitat\x93 \x96 5 \x80\r\n");
+    for (const char* name : {"utf8.txt", "marke.txt", "alt.txt"}) {
+        SCOPED_TRACE(name);
+        openFile(snippetPath(QString::fromLatin1(name)));
+        EXPECT_EQ(Form2->memoText(), text);
+    }
+    openFile(snippetPath(QStringLiteral("marke.txt")));
+    press(Form2, "Button2");
+    EXPECT_EQ(snippetBytes(QStringLiteral("marke.txt")), CodePage::ansi().fromUnicode(text));
+}
+
 TEST_F(EditorWindow, OpeningAndSavingUnchangedKeepsTheFileByteForByte) {
     const QByteArray bytes = "Sehr geehrte Damen und Herren,\r\n\r\n" +
                              CodePage::ansi().fromUnicode(QStringLiteral("mit freundlichen Grüßen\r\n\r\n"));

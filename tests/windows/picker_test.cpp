@@ -1,13 +1,18 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 #include <utility>
 
+#include "data/code_page.h"
 #include "data/options_record.h"
 #include "hotkey/file_list_box.h"
 #include "hotkey/unit4.h"
@@ -297,6 +302,34 @@ TEST_F(Picker, EveryClickAndEveryArrowKeyTypesIntoTheSameWindow) {
         EXPECT_TRUE(call.endsWith(QString::number(kEditor))) << call.toStdString();
 }
 
+// A busy desktop may deliver a click's release where the pointer went next, as a move with the
+// button held: the entry pressed on is typed, once, and the next click types its own.
+TEST_F(Picker, ReleaseElsewhereTypesTheEntryPressedOn) {
+    startWith({{QStringLiteral("a.txt"), "eins"}, {QStringLiteral("b.txt"), ""}, {QStringLiteral("c.txt"), "drei"}});
+    hotkeyIn(kEditor);
+    const auto at = [&](const char* name) {
+        return list()->visualItemRect(list()->findItems(QString::fromLatin1(name), Qt::MatchExactly).front()).center();
+    };
+    const auto send = [&](QEvent::Type type, QPoint where, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, where, list()->viewport()->mapToGlobal(where), button, held, Qt::NoModifier);
+        QApplication::sendEvent(list()->viewport(), &event);
+    };
+    const auto clickReleasedAt = [&](const char* pressed, const char* released) {
+        send(QEvent::MouseButtonPress, at(pressed), Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, at(released), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, at(released), Qt::LeftButton, Qt::NoButton);
+    };
+
+    clickReleasedAt("b.txt", "c.txt");  // the empty entry: nothing typed
+    click(QStringLiteral("c.txt"));
+    EXPECT_EQ(typed(), QStringLiteral("drei\r"));
+    // Pressed on the entry already selected, released on another.
+    click(QStringLiteral("a.txt"));
+    clickReleasedAt("a.txt", "c.txt");
+    EXPECT_EQ(typed(), QStringLiteral("drei\reins\reins\r"));
+    EXPECT_EQ(list()->selectedName(), QStringLiteral("a.txt"));
+}
+
 TEST_F(Picker, FileDeletedAfterListingTypesNothingAndShowsNoBox) {
     startWith({{QStringLiteral("Weg.txt"), "Text\r\n"}});
     hotkeyIn(kEditor);
@@ -473,6 +506,85 @@ TEST_F(Picker, MenuOpenersKeepCaptionAndTarget) {
     EXPECT_EQ(TargetWindow, kEditor);
     click(QStringLiteral("Gruss.txt"));
     EXPECT_EQ(typed(), QStringLiteral("Hallo\r"));
+}
+
+// Characters the desktop cannot type are never left out unasked: before the first key a box
+// names them and the user chooses to type the text without them or not at all ("not at all" is
+// the default). Either way the focus goes back to the target; no box when every character can
+// be typed.
+TEST_F(Picker, CharactersTheDesktopCannotTypeAreTypedOnlyWithoutThemAndOnlyWhenTheUserSaysSo) {
+    struct Case {
+        const char* name;
+        std::u32string untypable;
+        std::optional<Dialogs::Answer> answer;  // nullopt: the box is closed (its default)
+        bool focusReturnsByItself;
+        const char16_t* typed;
+    };
+    const Case cases[] = {
+            {"every character typable", U"ẞ", std::nullopt, false, u"Grüße €!\r"},
+            {"box closed: nothing typed", U"ü€ẞ", std::nullopt, false, u""},
+            {"not at all", U"ü€ẞ", Dialogs::Answer::No, false, u""},
+            {"without them", U"ü€ẞ", Dialogs::Answer::Yes, false, u"Grße !\r"},
+            {"without them, the desktop gives the focus back", U"ü€", Dialogs::Answer::Yes, true, u"Grße !\r"},
+            {"not at all, the desktop gives the focus back", U"ü€", Dialogs::Answer::No, true, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startWith({{QStringLiteral("Gruss.txt"), CodePage::ansi().fromUnicode(QStringLiteral("Grüße €!\r\n"))}});
+        fake->untypable = c.untypable;
+        fake->focusReturnsByItself = c.focusReturnsByItself;
+        fake->focusHolder = Form4;
+        hotkeyIn(kEditor);
+        fake->foreground = fake->handleOf(Form4);
+        fake->calls.clear();
+        boxes->shown.clear();
+        if (c.answer)
+            boxes->answers.push_back(*c.answer);
+        bool pickerOpenWhileAsked = false;
+        std::vector<QString> callsWhileAsked;
+        std::size_t keysWhileAsked = 0;
+        boxes->whileShown = [&](const ScriptedDialogs::Shown&) {
+            pickerOpenWhileAsked = Form4->isVisible();
+            callsWhileAsked = fake->calls;
+            keysWhileAsked = fake->keyEvents.size();
+        };
+
+        click(QStringLiteral("Gruss.txt"));
+        const bool asked = c.untypable != U"ẞ";
+        ASSERT_EQ(boxes->texts(ScriptedDialogs::Kind::Choice).size(), asked ? 1u : 0u);
+        if (asked) {
+            const ScriptedDialogs::Shown& box = boxes->shown.back();
+            EXPECT_TRUE(box.text.contains(QStringLiteral("„ü“ (U+00FC), „€“ (U+20AC)"))) << box.text.toStdString();
+            EXPECT_FALSE(box.text.contains(QStringLiteral("U+1E9E"))) << "only the text's own characters";
+            EXPECT_EQ(box.buttons, (QStringList{QStringLiteral("Ohne diese Zeichen tippen"), QStringLiteral("Nicht tippen")}));
+            EXPECT_TRUE(pickerOpenWhileAsked);
+            EXPECT_EQ(keysWhileAsked, 0u);
+            EXPECT_EQ(callsWhileAsked, std::vector{QStringLiteral("untypableCharacters")});
+        }
+        EXPECT_EQ(activationCalls(), (std::vector{activation(kEditor)}));
+        EXPECT_EQ(typed(), QString::fromUtf16(c.typed));
+        EXPECT_EQ(Form4->isVisible(), !c.focusReturnsByItself);
+        destroyWindows();
+        fake->keyEvents.clear();
+    }
+}
+
+// A long list of characters is cut in the box, so that its buttons stay on the screen.
+TEST_F(Picker, TheBoxNamesAtMostTwelveCharactersAndCountsTheRest) {
+    QString cyrillic;
+    for (char16_t c = u'а'; c <= u'п'; ++c)
+        cyrillic += QChar(c);
+    startWith({{QStringLiteral("Russisch.txt"), CodePage::ansi().fromUnicode(cyrillic)}});
+    for (const QChar c : cyrillic)
+        fake->untypable += c.unicode();
+    hotkeyIn(kEditor);
+
+    click(QStringLiteral("Russisch.txt"));
+    ASSERT_EQ(boxes->texts(ScriptedDialogs::Kind::Choice).size(), 1u);
+    const QString text = boxes->shown.back().text;
+    EXPECT_TRUE(text.contains(QStringLiteral("„л“ (U+043B) und 4 weitere"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("U+043C")));
+    EXPECT_TRUE(fake->keyEvents.empty());
 }
 
 }  // namespace

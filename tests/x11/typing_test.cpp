@@ -156,6 +156,20 @@ TEST_F(Typing, ShiftStillHeldByTheUserIsWaitedForThenLetGoSoNoCharacterTurnsInto
     EXPECT_EQ(typeInto(xterm, out, QStringLiteral("ab1\r"), "ab1\r"), "ab1\r");
 }
 
+// setxkbmap replaces every row of the keymap, the spare key codes' too: the next text puts its
+// characters there again, and giving the codes back leaves the new keymap as setxkbmap made it.
+TEST_F(Typing, ALayoutSetBetweenTwoTextsTakesTheSpareCodesWithIt) {
+    const QString out = path(QStringLiteral("out"));
+    const auto xterm = session().startXterm(QStringLiteral("Ziel"), out);
+    session().setLayout(QStringLiteral("us"));
+    EXPECT_EQ(typeInto(xterm, out, QStringLiteral("´ä"), "´ä"), "´ä");
+    session().setLayout(QStringLiteral("us"));
+    const QByteArray keymapOfTheLayout = session().keymapDump();
+    EXPECT_EQ(typeInto(xterm, out, QStringLiteral("´ä"), "´ä"), "´ä");
+    installDesktop(nullptr);
+    EXPECT_EQ(session().keymapDump(), keymapOfTheLayout);
+}
+
 TEST_F(Typing, TheKeymapIsGivenBackWhenTheProgramEndsBeforeTheTimer) {
     const QString out = path(QStringLiteral("out"));
     const auto xterm = session().startXterm(QStringLiteral("Ziel"), out);

@@ -57,6 +57,14 @@ std::uint32_t keysymFor(char32_t c) {
     return xkb_utf32_to_keysym(static_cast<std::uint32_t>(c));
 }
 
+std::u32string untypableCodePoints(std::u32string_view text) {
+    std::u32string untypable;
+    for (const char32_t c : text)
+        if (keysymFor(c) == XKB_KEY_NoSymbol && untypable.find(c) == std::u32string::npos)
+            untypable += c;
+    return untypable;
+}
+
 KeyPlan planKeys(std::u32string_view text) {
     KeyPlan plan;
     std::vector<xkb_keysym_t> keysyms;

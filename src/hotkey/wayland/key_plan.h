@@ -33,4 +33,7 @@ std::uint32_t keysymFor(char32_t c);
 // CR is the Return key; every other character is the keysym that stands for it.
 KeyPlan planKeys(std::u32string_view text);
 
+// The code points of text that no keysym stands for, each once: what planKeys leaves out.
+std::u32string untypableCodePoints(std::u32string_view text);
+
 }  // namespace quillon::wayland

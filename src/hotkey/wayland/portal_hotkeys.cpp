@@ -7,6 +7,8 @@ namespace quillon::wayland {
 PortalHotkeys::PortalHotkeys(std::unique_ptr<PortalShortcuts> shortcuts) : shortcuts_(std::move(shortcuts)) {
     QObject::connect(shortcuts_.get(), &PortalShortcuts::activated, shortcuts_.get(),
                      [this](const QString& shortcutId) { onActivated(shortcutId); });
+    QObject::connect(shortcuts_.get(), &PortalShortcuts::bindAnswered, shortcuts_.get(),
+                     [this](bool bound) { binding_ = bound ? Binding::Bound : Binding::Refused; });
 }
 
 quint16 PortalHotkeys::hotKeyId(const QString& name) {
@@ -18,7 +20,9 @@ bool PortalHotkeys::registerHotKey(QWidget* window, quint16 id, quint32 modifier
         return false;
     const QString shortcutId = QStringLiteral("quillon-hotkey-%1").arg(id);
     receivers_.insert(shortcutId, {window, id});
+    shortcutId_ = shortcutId;
     trigger_ = preferredTrigger(modifiers, virtualKey);
+    binding_ = Binding::Asked;
     qCInfo(waylandLog) << "global shortcuts: binding" << shortcutId << "proposed as" << trigger_;
     shortcuts_->bind(shortcutId, QStringLiteral("Auswahl der Mustertexte öffnen"), trigger_);
     return true;
@@ -38,12 +42,32 @@ QString readable(QString trigger) {
 
 }  // namespace
 
+// The line tells apart what the desktop has done: bound keys it names, a shortcut without keys
+// yet (the user picks them in its settings), a refusal, or no answer so far.
 QString PortalHotkeys::wayInForce() {
-    QString way = QStringLiteral("Hotkey über das Desktop-Portal: die Tastenkombination, die der Desktop für "
-                                 "Quillon eingerichtet hat (in seinen Einstellungen änderbar");
-    if (!trigger_.isEmpty())
-        way += QStringLiteral("; vorgeschlagen: %1").arg(readable(trigger_));
-    return way + QStringLiteral(").");
+    const QString proposed =
+            trigger_.isEmpty() ? QString() : QStringLiteral("; vorgeschlagen: %1").arg(readable(trigger_));
+    switch (binding_) {
+    case Binding::Refused:
+        return QStringLiteral("Hotkey über das Desktop-Portal: vom Desktop nicht eingerichtet.");
+    case Binding::Bound:
+        if (!shortcuts_->listsShortcut(shortcutId_))
+            return QStringLiteral("Hotkey über das Desktop-Portal: die Tastenkombination, die der Desktop für "
+                                  "Quillon eingerichtet hat (in seinen Einstellungen änderbar%1).")
+                    .arg(proposed);
+        if (const QString keys = shortcuts_->boundTrigger(shortcutId_); !keys.isEmpty())
+            return QStringLiteral("Hotkey über das Desktop-Portal: %1 (vom Desktop eingerichtet, in seinen "
+                                  "Einstellungen änderbar).")
+                    .arg(keys);
+        return QStringLiteral("Hotkey über das Desktop-Portal: vom Desktop eingerichtet, noch ohne Tasten (in seinen "
+                              "Einstellungen wählbar%1).")
+                .arg(proposed);
+    case Binding::Asked:
+        break;
+    }
+    return QStringLiteral("Hotkey über das Desktop-Portal: die Tastenkombination, die der Desktop für "
+                          "Quillon einrichtet (in seinen Einstellungen änderbar%1).")
+            .arg(proposed);
 }
 
 void PortalHotkeys::onActivated(const QString& shortcutId) {

@@ -29,8 +29,13 @@ public:
 private:
     void onActivated(const QString& shortcutId);
 
+    // How far the desktop has got with the shortcut, for the settings window's line.
+    enum class Binding { Asked, Bound, Refused };
+
     std::unique_ptr<PortalShortcuts> shortcuts_;
+    QString shortcutId_;
     QString trigger_;
+    Binding binding_ = Binding::Asked;
     AtomTable atoms_;
     QMap<QString, QPair<QPointer<QWidget>, quint16>> receivers_;
 };

@@ -4,12 +4,10 @@
 #include <QDBusObjectPath>
 #include <QEventLoop>
 
-#include <xkbcommon/xkbcommon.h>
-
 #include <utility>
 #include <vector>
 
-#include "hotkey/wayland/key_plan.h"
+#include "desktop/character_names.h"
 #include "hotkey/wayland/wayland_log.h"
 
 namespace quillon::wayland {
@@ -27,49 +25,9 @@ constexpr uint kFirstPersistingVersion = 2;
 constexpr uint kReleased = 0;
 constexpr uint kPressed = 1;
 
-QString characterName(char32_t c) {
-    return QStringLiteral("„%1“ (U+%2)")
-        .arg(QString::fromUcs4(&c, 1), QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));
-}
-
 [[noreturn]] void failBeforeTyping(const QString& reason) {
     throw PortalKeyboardError(
         QStringLiteral("Quillon kann hier nicht tippen: %1 Es wurde nichts getippt.").arg(reason).toStdString());
-}
-
-struct CharacterKey {
-    char32_t character;
-    int keysym;
-};
-
-// The text's code points; a lone surrogate stays as it is (QString::toUcs4 would make it U+FFFD
-// and type a character the text does not hold).
-std::vector<char32_t> codePoints(const QString& text) {
-    std::vector<char32_t> points;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar unit = text.at(i);
-        if (unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            points.push_back(QChar::surrogateToUcs4(unit, text.at(i + 1)));
-            ++i;
-        } else {
-            points.push_back(unit.unicode());
-        }
-    }
-    return points;
-}
-
-// Every character's keysym, checked before anything is typed.
-std::vector<CharacterKey> keysymsFor(const QString& text) {
-    std::vector<CharacterKey> keys;
-    for (const char32_t c : codePoints(text)) {
-        const std::uint32_t keysym = keysymFor(c);
-        if (keysym == XKB_KEY_NoSymbol) {
-            qCWarning(waylandLog).noquote() << "portal keyboard: no keysym for" << characterName(c);
-            failBeforeTyping(QStringLiteral("für das Zeichen %1 gibt es keine Taste.").arg(characterName(c)));
-        }
-        keys.push_back({c, static_cast<int>(keysym)});
-    }
-    return keys;
 }
 
 }  // namespace
@@ -78,34 +36,71 @@ bool PortalKeyboard::offered(const QDBusConnection& bus) {
     return (portalProperty(bus, kRemoteDesktop, QStringLiteral("AvailableDeviceTypes")).toUInt() & kKeyboardDevice) != 0;
 }
 
-PortalKeyboard::PortalKeyboard(QDBusConnection bus, const QString& tokenFile, QObject* parent)
-    : QObject(parent), bus_(std::move(bus)), tokenFile_(tokenFile) {}
+PortalKeyboard::PortalKeyboard(QDBusConnection bus, const QString& tokenFile, std::unique_ptr<KeymapSource> keymap,
+                               QObject* parent)
+    : QObject(parent), bus_(std::move(bus)), tokenFile_(tokenFile), keymap_(std::move(keymap)) {}
 
 // Ends the desktop's "being controlled" indicator together with the program.
 PortalKeyboard::~PortalKeyboard() {
     closeSession();
 }
 
+std::u32string PortalKeyboard::untypableCharacters(const QString& text) {
+    return planLayoutKeys(keymap_->current(), codePointsOf(text)).untypable;
+}
+
 void PortalKeyboard::typeText(const QString& text) {
-    const std::vector<CharacterKey> keys = keysymsFor(text);
-    if (keys.empty())
+    const LayoutKeyPlan plan = planLayoutKeys(keymap_->current(), codePointsOf(text));
+    if (!plan.keymapUsable) {
+        qCWarning(waylandLog) << "portal keyboard: the desktop gave no usable keymap";
+        failBeforeTyping(QStringLiteral("die Tastaturbelegung des Desktops ist nicht bekannt."));
+    }
+    if (!plan.untypable.empty()) {
+        qCWarning(waylandLog).noquote() << "portal keyboard: on no key of the layout:" << characterNames(plan.untypable);
+        failBeforeTyping(QStringLiteral("die Tastaturbelegung hat keine Taste für %1.").arg(characterNames(plan.untypable)));
+    }
+    if (plan.events.empty())
         return;
     if (!hasSession())
         startSession();
-    for (const CharacterKey& key : keys) {
-        sendKeysym(key.keysym, kPressed, key.character);
-        sendKeysym(key.keysym, kReleased, key.character);
+    std::vector<std::uint32_t> down;
+    try {
+        for (const KeyCodeEvent& event : plan.events) {
+            if (event.pressed)
+                down.push_back(event.evdevCode);
+            else
+                std::erase(down, event.evdevCode);
+            sendKey(event);
+        }
+    } catch (const PortalKeyboardError&) {
+        releaseAfterFailure(down);
+        throw;
     }
 }
 
-void PortalKeyboard::sendKeysym(int keysym, uint state, char32_t character) {
+// A level key left down would change every key the user presses next.
+void PortalKeyboard::releaseAfterFailure(const std::vector<std::uint32_t>& down) {
+    if (!hasSession())
+        return;
+    for (auto key = down.rbegin(); key != down.rend(); ++key) {
+        const QDBusMessage reply = bus_.call(keyCall(*key, kReleased));
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            qCWarning(waylandLog) << "portal keyboard: key" << *key << "not released:" << reply.errorMessage();
+    }
+}
+
+QDBusMessage PortalKeyboard::keyCall(std::uint32_t evdevCode, uint state) const {
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kRemoteDesktop,
-                                                       QStringLiteral("NotifyKeyboardKeysym"));
-    call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariantMap{} << keysym << state;
-    const QDBusMessage reply = bus_.call(call);
+                                                       QStringLiteral("NotifyKeyboardKeycode"));
+    call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariantMap{} << static_cast<int>(evdevCode) << state;
+    return call;
+}
+
+void PortalKeyboard::sendKey(const KeyCodeEvent& event) {
+    const QDBusMessage reply = bus_.call(keyCall(event.evdevCode, event.pressed ? kPressed : kReleased));
     if (reply.type() == QDBusMessage::ReplyMessage)
         return;
-    qCWarning(waylandLog) << "portal keyboard: NotifyKeyboardKeysym" << Qt::hex << keysym << "refused:"
+    qCWarning(waylandLog) << "portal keyboard: NotifyKeyboardKeycode" << event.evdevCode << "refused:"
                           << reply.errorName() << reply.errorMessage();
     // The desktop ended the session meanwhile (the user stopped the remote control): its Closed
     // signal waits in the queue, ahead of this reply.
@@ -113,13 +108,12 @@ void PortalKeyboard::sendKeysym(int keysym, uint state, char32_t character) {
     if (!hasSession())
         throw PortalKeyboardError(QStringLiteral("Der Desktop hat die Steuerung der Tastatur beendet. Der Text "
                                                  "wurde nur bis vor dem Zeichen %1 getippt.")
-                                      .arg(characterName(character))
+                                      .arg(characterName(event.character))
                                       .toStdString());
-    // GNOME answers so for a keysym that its keymap lacks. Typing on would leave a gap in the
-    // text, so it stops here.
-    throw PortalKeyboardError(QStringLiteral("Der Desktop hat das Zeichen %1 nicht angenommen. Der Text wurde "
-                                             "nur bis vor diesem Zeichen getippt.")
-                                  .arg(characterName(character))
+    // Typing on would leave a gap in the text, so it stops here.
+    throw PortalKeyboardError(QStringLiteral("Der Desktop hat eine Taste für das Zeichen %1 nicht angenommen. Der "
+                                             "Text wurde nur bis vor diesem Zeichen getippt.")
+                                  .arg(characterName(event.character))
                                   .toStdString());
 }
 

@@ -5,9 +5,12 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+#include <vector>
 #include <stdexcept>
 
 #include "desktop/keyboard_output.h"
+#include "hotkey/wayland/layout_key_plan.h"
 #include "hotkey/wayland/portal_request.h"
 #include "hotkey/wayland/restore_token_file.h"
 
@@ -23,7 +26,11 @@ public:
 inline const QString kRestoreTokenFileName = QStringLiteral("Quillon-Freigabe.token");
 
 // Types into the focused window on desktops that offer no virtual keyboard to programs (GNOME,
-// KDE): the desktop portal's remote desktop session sends each character as a keysym.
+// KDE): the desktop portal's remote desktop session sends each character as the keys of the
+// user's own layout that make it, by key code (evdev), level keys included. The desktops' own
+// lookup from keysym to key searches the wrong group or the wrong level and drops what it cannot
+// find without telling; by key code the desktop applies its keymap, which Quillon has planned
+// against, so every character arrives as planned.
 //
 // The session is started at the first typing, not at program start: the desktop then asks
 // "may Quillon control the keyboard?" right after the user picked a snippet, when the question
@@ -41,14 +48,20 @@ public:
     // True when the portal offers remote desktop sessions with a keyboard.
     static bool offered(const QDBusConnection& bus);
 
-    PortalKeyboard(QDBusConnection bus, const QString& tokenFile, QObject* parent = nullptr);
+    // keymap tells the user's layout as the desktop applies it.
+    PortalKeyboard(QDBusConnection bus, const QString& tokenFile, std::unique_ptr<KeymapSource> keymap,
+                   QObject* parent = nullptr);
     ~PortalKeyboard() override;
     PortalKeyboard(const PortalKeyboard&) = delete;
     PortalKeyboard& operator=(const PortalKeyboard&) = delete;
 
-    // Types text, CR as Return. Throws PortalKeyboardError when the user refuses, the portal
-    // fails, or the desktop rejects a character (typing stops before it; the message names it).
+    // Types text, CR as Return. Throws PortalKeyboardError, before the first key, when a
+    // character is on no key of the active layout or the layout is unknown, when the user refuses
+    // or the portal fails; and while typing when the desktop ends the session or rejects a key
+    // (typing stops there; the message names the character).
     void typeText(const QString& text) override;
+    // The characters no key of the user's active layout makes.
+    std::u32string untypableCharacters(const QString& text) override;
 
     bool hasSession() const { return !session_.isEmpty(); }
 
@@ -59,12 +72,15 @@ private:
     void startSession();
     // Calls a method that answers by a Request, options last; throws unless it succeeds.
     QVariantMap request(const QString& method, QVariantList arguments, QVariantMap options);
-    void sendKeysym(int keysym, uint state, char32_t character);
+    void sendKey(const KeyCodeEvent& event);
+    QDBusMessage keyCall(std::uint32_t evdevCode, uint state) const;
+    void releaseAfterFailure(const std::vector<std::uint32_t>& down);
     void closeSession();
     void dropSession();
 
     QDBusConnection bus_;
     RestoreTokenFile tokenFile_;
+    std::unique_ptr<KeymapSource> keymap_;
     QString session_;
 };
 

@@ -3,9 +3,11 @@
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
 #include <array>
 
 #include "desktop/hotkeys.h"
@@ -96,8 +98,39 @@ QString preferredTrigger(quint32 modifiers, quint32 virtualKey) {
     return trigger + QString::fromLatin1(name);
 }
 
+bool desktopServesShortcuts(const QString& desktops, const QString& shellVersion) {
+    if (!desktops.split(QLatin1Char(':')).contains(QStringLiteral("GNOME"), Qt::CaseInsensitive))
+        return true;
+    bool known = false;
+    const int major = shellVersion.section(QLatin1Char('.'), 0, 0).toInt(&known);
+    return !known || major >= 48;
+}
+
+namespace {
+
+QString gnomeShellVersion(const QDBusConnection& bus) {
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
+                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                       QStringLiteral("Get"));
+    call << QStringLiteral("org.gnome.Shell") << QStringLiteral("ShellVersion");
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 2000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return qdbus_cast<QDBusVariant>(reply.arguments().first()).variant().toString();
+}
+
+}  // namespace
+
 bool PortalShortcuts::offered(const QDBusConnection& bus) {
-    return portalProperty(bus, kGlobalShortcuts, QStringLiteral("version")).isValid();
+    if (!portalProperty(bus, kGlobalShortcuts, QStringLiteral("version")).isValid())
+        return false;
+    const QString desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+    if (desktopServesShortcuts(desktops, desktops.contains(QStringLiteral("GNOME"), Qt::CaseInsensitive)
+                                                 ? gnomeShellVersion(bus)
+                                                 : QString()))
+        return true;
+    qCInfo(waylandLog) << "global shortcuts: not used, GNOME Shell before 48 serves none";
+    return false;
 }
 
 PortalShortcuts::PortalShortcuts(QDBusConnection bus, QObject* parent) : QObject(parent), bus_(std::move(bus)) {
@@ -108,11 +141,27 @@ PortalShortcuts::PortalShortcuts(QDBusConnection bus, QObject* parent) : QObject
 }
 
 void PortalShortcuts::bind(const QString& id, const QString& description, const QString& trigger) {
-    shortcuts_.append({id, description, trigger});
+    const auto same = std::find_if(shortcuts_.begin(), shortcuts_.end(),
+                                   [&id](const Shortcut& shortcut) { return shortcut.id == id; });
+    if (same != shortcuts_.end())
+        *same = {id, description, trigger};
+    else
+        shortcuts_.append({id, description, trigger});
     if (!session_.isEmpty())
         bindAll();
     else if (!creatingSession_)
         createSession();
+}
+
+QVariant PortalShortcuts::entries() const {
+    QList<PortalShortcutEntry> entries;
+    for (const Shortcut& shortcut : shortcuts_) {
+        QVariantMap properties{{QStringLiteral("description"), shortcut.description}};
+        if (!shortcut.trigger.isEmpty())
+            properties.insert(QStringLiteral("preferred_trigger"), shortcut.trigger);
+        entries.append({shortcut.id, properties});
+    }
+    return QVariant::fromValue(entries);
 }
 
 void PortalShortcuts::createSession() {
@@ -121,7 +170,8 @@ void PortalShortcuts::createSession() {
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kGlobalShortcuts,
                                                        QStringLiteral("CreateSession"));
     call << QVariantMap{{QStringLiteral("handle_token"), token},
-                        {QStringLiteral("session_handle_token"), newPortalToken()}};
+                        {QStringLiteral("session_handle_token"), kShortcutsSessionToken},
+                        {QStringLiteral("shortcuts"), entries()}};
     sendPortalRequest(bus_, call, token, this, [this](const PortalAnswer& answer) {
         creatingSession_ = false;
         session_ = portalSessionHandle(answer.results);
@@ -134,8 +184,41 @@ void PortalShortcuts::createSession() {
         }
         bus_.connect(kPortalService, session_, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Closed"),
                      this, SLOT(onSessionClosed(QDBusMessage)));
+        listShortcuts();
+    });
+}
+
+// Asks which shortcuts the new session holds: a desktop that took them from CreateSession is
+// done; BindShortcuts there would only open its settings at every start.
+void PortalShortcuts::listShortcuts() {
+    const QString token = newPortalToken();
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kGlobalShortcuts,
+                                                       QStringLiteral("ListShortcuts"));
+    call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariantMap{{QStringLiteral("handle_token"), token}};
+    sendPortalRequest(bus_, call, token, this, [this](const PortalAnswer& answer) {
+        if (answer.status == PortalAnswer::Status::Success && takeBoundShortcuts(answer.results)) {
+            qCInfo(waylandLog) << "global shortcuts: bound with the session:" << boundTriggers_;
+            emit bindAnswered(true);
+            return;
+        }
+        if (answer.status != PortalAnswer::Status::Success)
+            qCWarning(waylandLog) << "global shortcuts: ListShortcuts failed:" << static_cast<int>(answer.status)
+                                  << answer.error;
         bindAll();
     });
+}
+
+bool PortalShortcuts::takeBoundShortcuts(const QVariantMap& results) {
+    const auto found = results.constFind(QStringLiteral("shortcuts"));
+    if (found == results.constEnd())
+        return false;
+    const auto listed = qdbus_cast<QList<PortalShortcutEntry>>(found->value<QDBusArgument>());
+    QMap<QString, QString> triggers;
+    for (const PortalShortcutEntry& entry : listed)
+        triggers.insert(entry.id, entry.properties.value(QStringLiteral("trigger_description")).toString());
+    boundTriggers_ = triggers;
+    return std::all_of(shortcuts_.cbegin(), shortcuts_.cend(),
+                       [&triggers](const Shortcut& shortcut) { return triggers.contains(shortcut.id); });
 }
 
 // Binding again could put the desktop's question to the user out of the blue; the hotkey by
@@ -143,25 +226,21 @@ void PortalShortcuts::createSession() {
 void PortalShortcuts::onSessionClosed(const QDBusMessage&) {
     qCWarning(waylandLog) << "global shortcuts: the desktop closed the session; the hotkey is unbound";
     session_.clear();
+    boundTriggers_.clear();
 }
 
 void PortalShortcuts::bindAll() {
-    QList<PortalShortcutEntry> entries;
-    for (const Shortcut& shortcut : std::as_const(shortcuts_)) {
-        QVariantMap properties{{QStringLiteral("description"), shortcut.description}};
-        if (!shortcut.trigger.isEmpty())
-            properties.insert(QStringLiteral("preferred_trigger"), shortcut.trigger);
-        entries.append({shortcut.id, properties});
-    }
     const QString token = newPortalToken();
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kGlobalShortcuts,
                                                        QStringLiteral("BindShortcuts"));
     // No parent window: a Wayland program has no handle of its window to give.
-    call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariant::fromValue(entries) << QString()
+    call << QVariant::fromValue(QDBusObjectPath(session_)) << entries() << QString()
          << QVariantMap{{QStringLiteral("handle_token"), token}};
     sendPortalRequest(bus_, call, token, this, [this](const PortalAnswer& answer) {
         const bool bound = answer.status == PortalAnswer::Status::Success;
-        if (!bound)
+        if (bound)
+            takeBoundShortcuts(answer.results);
+        else
             qCWarning(waylandLog) << "global shortcuts: BindShortcuts failed:" << static_cast<int>(answer.status)
                                   << answer.error;
         emit bindAnswered(bound);

@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 
@@ -13,22 +14,43 @@ namespace quillon::wayland {
 // no key produces, where the user picks the trigger in the desktop's dialog instead.
 QString preferredTrigger(quint32 modifiers, quint32 virtualKey);
 
+// The fixed name of Quillon's shortcuts session. KDE Plasma names the shortcut group in its
+// settings after it and keeps the user's keys under that name from one run to the next.
+inline const QString kShortcutsSessionToken = QStringLiteral("quillon");
+
+// False on GNOME before 48, which has no global shortcuts of its own: a portal there may hand the
+// calls to another desktop's backend, whose shortcuts never fire. desktops is
+// XDG_CURRENT_DESKTOP, shellVersion GNOME Shell's version ("43.9"; empty where unknown).
+bool desktopServesShortcuts(const QString& desktops, const QString& shellVersion);
+
 // The desktop portal's global shortcuts (KDE Plasma 5.27+, GNOME 48+, Hyprland): Quillon names
 // its shortcuts with a proposed trigger, the desktop binds them (it may let the user confirm
 // or change the keys), and each press arrives as activated(id). Everything runs asynchronously,
 // so a desktop that asks the user does not hold up the program's start.
+//
+// Desktops bind in one of two ways. KDE Plasma 5.27 takes the shortcuts only from the session's
+// creation (its BindShortcuts ignores the list and opens the system settings); the others bind
+// what BindShortcuts passes. The list goes with CreateSession, and BindShortcuts follows only
+// when the desktop's list of the session's shortcuts does not hold them all.
 class PortalShortcuts : public QObject {
     Q_OBJECT
 
 public:
-    // True when the portal offers global shortcuts.
+    // True when the portal offers global shortcuts and the desktop serves them.
     static bool offered(const QDBusConnection& bus);
 
     explicit PortalShortcuts(QDBusConnection bus, QObject* parent = nullptr);
 
-    // Asks the desktop to bind one more shortcut. The session is opened with the first call;
-    // each later call binds the whole list again, as the portal binds a session's list at once.
+    // Asks the desktop to bind one more shortcut (or the shortcut id again, with a new trigger).
+    // The session is opened with the first call; each later call binds the whole list again, as
+    // the portal binds a session's list at once.
     void bind(const QString& id, const QString& description, const QString& trigger);
+
+    // The keys the desktop reports for the shortcut id, in its own words ("Ctrl+K"); empty until
+    // the desktop has bound it or where it names no keys.
+    QString boundTrigger(const QString& id) const { return boundTriggers_.value(id); }
+    // True when the desktop has listed the shortcut id as bound (with keys or without).
+    bool listsShortcut(const QString& id) const { return boundTriggers_.contains(id); }
 
 signals:
     void activated(const QString& id);
@@ -46,11 +68,16 @@ private:
         QString trigger;
     };
 
+    QVariant entries() const;
     void createSession();
+    void listShortcuts();
     void bindAll();
+    // Takes the desktop's list of bound shortcuts from an answer; true when it names every one of ours.
+    bool takeBoundShortcuts(const QVariantMap& results);
 
     QDBusConnection bus_;
     QList<Shortcut> shortcuts_;
+    QMap<QString, QString> boundTriggers_;
     QString session_;
     bool creatingSession_ = false;
 };

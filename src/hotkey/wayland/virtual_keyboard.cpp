@@ -1,5 +1,6 @@
 #include "hotkey/wayland/virtual_keyboard.h"
 
+#include "desktop/character_names.h"
 #include "hotkey/wayland/client_queues.h"
 #include "hotkey/wayland/key_plan.h"
 #include "hotkey/wayland/typing_pace.h"
@@ -138,7 +139,7 @@ void VirtualKeyboard::sendKey(std::uint32_t key, std::uint32_t state) {
 }
 
 void VirtualKeyboard::type(const QString& text) {
-    const auto plan = planKeys(text.toStdU32String());
+    const auto plan = planKeys(codePointsOf(text));
     if (!plan.untypable.empty()) {
         qCWarning(waylandLog) << "characters no key stands for are left out:"
                               << QString::fromStdU32String(plan.untypable);

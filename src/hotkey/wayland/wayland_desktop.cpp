@@ -6,6 +6,7 @@
 #include "hotkey/wayland/portal_keyboard.h"
 #include "hotkey/wayland/portal_shortcuts.h"
 #include "hotkey/wayland/picker_request.h"
+#include "hotkey/wayland/user_keymap.h"
 #include "hotkey/wayland/wayland_keyboards.h"
 #include "hotkey/wayland/wayland_log.h"
 
@@ -44,7 +45,7 @@ KeyboardChoice chooseKeyboard(const QDBusConnection& portalBus, const QString& t
         choice.missing << QString::fromUtf8(error.what());
     }
     if (PortalKeyboard::offered(portalBus)) {
-        choice.output = std::make_unique<PortalKeyboard>(portalBus, tokenFile);
+        choice.output = std::make_unique<PortalKeyboard>(portalBus, tokenFile, std::make_unique<UserKeymap>());
         return choice;
     }
     qCWarning(waylandLog) << "no portal keyboard: the portal offers no remote desktop keyboard";

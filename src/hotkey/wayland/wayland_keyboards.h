@@ -13,6 +13,9 @@ class VirtualKeyboardOutput : public KeyboardOutput {
 public:
     explicit VirtualKeyboardOutput(std::unique_ptr<VirtualKeyboard> keyboard) : keyboard_(std::move(keyboard)) {}
     void typeText(const QString& text) override { keyboard_->type(text); }
+    // Each text brings its own keymap, so only code points that no keysym stands for (lone
+    // surrogates, noncharacters) cannot be typed.
+    std::u32string untypableCharacters(const QString& text) override;
 
 private:
     std::unique_ptr<VirtualKeyboard> keyboard_;

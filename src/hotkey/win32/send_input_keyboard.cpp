@@ -43,8 +43,14 @@ std::optional<KeyStroke> SendInputKeyboard::keyFor(char16_t c) {
     return KeyStroke{key, shift};
 }
 
-void SendInputKeyboard::send(const void* inputs, unsigned count) {
-    const UINT sent = SendInput(count, static_cast<INPUT*>(const_cast<void*>(inputs)), sizeof(INPUT));
+SendInputKeyboard::SendInputKeyboard(Sender sender) : sender_(sender) {}
+
+void SendInputKeyboard::flush() {
+    if (pending_.empty())
+        return;
+    const auto count = static_cast<UINT>(pending_.size());
+    const UINT sent = sender_(count, pending_.data(), sizeof(INPUT));
+    pending_.clear();
     if (sent == count)
         return;
     // Blocked input (a program of higher integrity in front, a locked desktop) fails every event
@@ -57,8 +63,7 @@ void SendInputKeyboard::send(const void* inputs, unsigned count) {
 void SendInputKeyboard::key(quint8 virtualKey, bool up) {
     // The scan code as a real keyboard sends it, for programs that read scan codes.
     const auto scanCode = static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
-    const INPUT input = keyInput(virtualKey, scanCode, up ? KEYEVENTF_KEYUP : 0);
-    send(&input, 1);
+    pending_.push_back(keyInput(virtualKey, scanCode, up ? KEYEVENTF_KEYUP : 0));
 }
 
 void SendInputKeyboard::character(char32_t c) {
@@ -71,12 +76,10 @@ void SendInputKeyboard::character(char32_t c) {
         units[count++] = static_cast<wchar_t>(c);
     }
     // Each half of a pair as an event of its own; the target puts the halves together.
-    std::vector<INPUT> inputs;
     for (unsigned i = 0; i < count; ++i) {
-        inputs.push_back(keyInput(0, static_cast<WORD>(units[i]), KEYEVENTF_UNICODE));
-        inputs.push_back(keyInput(0, static_cast<WORD>(units[i]), KEYEVENTF_UNICODE | KEYEVENTF_KEYUP));
+        pending_.push_back(keyInput(0, static_cast<WORD>(units[i]), KEYEVENTF_UNICODE));
+        pending_.push_back(keyInput(0, static_cast<WORD>(units[i]), KEYEVENTF_UNICODE | KEYEVENTF_KEYUP));
     }
-    send(inputs.data(), static_cast<unsigned>(inputs.size()));
 }
 
 void SendInputKeyboard::begin() {
@@ -106,13 +109,16 @@ void SendInputKeyboard::begin() {
         key(VK_CAPITAL, false);
         key(VK_CAPITAL, true);
     }
+    flush();
 }
 
 void SendInputKeyboard::end() {
+    flush();
     if (lockWasOn_) {
         key(VK_CAPITAL, false);
         key(VK_CAPITAL, true);
         lockWasOn_ = false;
+        flush();
     }
     if (failedEvents_ > 0)
         qCWarning(lcWin32, "%d key events of the text were not sent", failedEvents_);

@@ -2,28 +2,38 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "desktop/key_code_typing.h"
+#include "hotkey/win32/win32_api.h"
 
 namespace quillon::win32 {
 
 // Key events through SendInput, into the thread that has the foreground, on the layout of the
-// program's own thread.
+// program's own thread. Events are gathered and sent together by flush: Windows puts the events
+// of one SendInput call into the input stream as one, so nothing the user presses meanwhile can
+// come between them.
 class SendInputKeyboard {
 public:
+    // Where the events go: SendInput itself, or a recorder in the tests.
+    using Sender = decltype(&::SendInput);
+    explicit SendInputKeyboard(Sender sender = &::SendInput);
+
     // VkKeyScanW's key and shift bits; CR is always the Return key.
     static std::optional<KeyStroke> keyFor(char16_t c);
     void key(quint8 virtualKey, bool up);
     // A character as the text itself (a VK_PACKET event per UTF-16 code unit, down and up).
     void character(char32_t c);
+    // Sends what was gathered, in one call.
+    void flush();
     // Before a text: waits for the shift keys the user still holds and switches CapsLock off.
     void begin();
     // After it: CapsLock back on if it was.
     void end();
 
 private:
-    void send(const void* inputs, unsigned count);
-
+    Sender sender_;
+    std::vector<INPUT> pending_;
     bool lockWasOn_ = false;
     int failedEvents_ = 0;
 };

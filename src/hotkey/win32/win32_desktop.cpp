@@ -1,6 +1,7 @@
 #include "hotkey/win32/win32_desktop.h"
 
 #include <QWidget>
+#include <utility>
 
 #include "desktop/atom_table.h"
 #include "hotkey/win32/hotkey_registrations.h"
@@ -15,11 +16,15 @@ using namespace win32;
 struct Win32Desktop::Impl {
     AtomTable atoms;
     HotKeyRegistrations hotkeys;
-    SendInputKeyboard keyboard;
+    std::unique_ptr<SendInputKeyboard> keyboard;
     ShellLauncher launcher;
 };
 
-Win32Desktop::Win32Desktop() : impl_(std::make_unique<Impl>()) {}
+Win32Desktop::Win32Desktop() : Win32Desktop(std::make_unique<SendInputKeyboard>()) {}
+
+Win32Desktop::Win32Desktop(std::unique_ptr<SendInputKeyboard> keyboard) : impl_(std::make_unique<Impl>()) {
+    impl_->keyboard = std::move(keyboard);
+}
 
 Win32Desktop::~Win32Desktop() = default;
 
@@ -64,19 +69,23 @@ std::optional<KeyStroke> Win32Desktop::keyFor(char16_t c) {
 }
 
 void Win32Desktop::sendKey(quint8 virtualKey, bool up) {
-    impl_->keyboard.key(virtualKey, up);
+    impl_->keyboard->key(virtualKey, up);
 }
 
 void Win32Desktop::beginTyping(const QString&) {
-    impl_->keyboard.begin();
+    impl_->keyboard->begin();
 }
 
 void Win32Desktop::endTyping() {
-    impl_->keyboard.end();
+    impl_->keyboard->end();
 }
 
 void Win32Desktop::typeCharacterWithoutKey(char32_t c) {
-    impl_->keyboard.character(c);
+    impl_->keyboard->character(c);
+}
+
+void Win32Desktop::endCharacter() {
+    impl_->keyboard->flush();
 }
 
 }  // namespace quillon

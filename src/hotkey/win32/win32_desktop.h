@@ -7,14 +7,20 @@
 
 namespace quillon {
 
+namespace win32 {
+class SendInputKeyboard;
+}
+
 // The desktop on Windows itself: hotkeys with RegisterHotKey, the foreground window and its
 // title from the window manager of Windows, typing through SendInput on the layout of the
-// program's thread, key by key as the key-code typing helper asks, programs and web pages through
-// the shell.
+// program's thread, one SendInput call per character as the key-code typing helper gives them,
+// programs and web pages through the shell.
 class Win32Desktop : public Desktop, public Hotkeys, public TargetWindows, public KeyboardOutput, public KeyCodeKeyboard {
 public:
     // Requires a running QApplication.
     Win32Desktop();
+    // Typing through the keyboard given (the tests record what it would send).
+    explicit Win32Desktop(std::unique_ptr<win32::SendInputKeyboard> keyboard);
     ~Win32Desktop() override;
 
     Hotkeys& hotkeys() override { return *this; }
@@ -38,6 +44,7 @@ public:
     void beginTyping(const QString& text) override;
     void endTyping() override;
     void typeCharacterWithoutKey(char32_t c) override;
+    void endCharacter() override;
 
 private:
     struct Impl;

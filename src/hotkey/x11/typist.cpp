@@ -4,6 +4,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -89,18 +90,23 @@ void Typist::waitForReleasedShiftKeys(const Keymap& keymap) {
 
 void Typist::begin(const Keymap& keymap, const QString& text) {
     typing_ = true;
-    keysymsPerKeycode_ = std::max(2, keymap.keysymsPerKeycode());
     shiftHeld_ = false;
 
     // Keys the user still holds would turn the text into shortcuts.
     waitForReleasedShiftKeys(keymap);
-    target_.follow();
 
     // CapsLock off for the typing, so every character comes out as it is (ß would become ẞ).
+    const auto stateCookie = xcb_xkb_get_state(connection_, static_cast<xcb_xkb_device_spec_t>(deviceId_));
+    const auto controlCookie = xcb_get_keyboard_control(connection_);
     std::unique_ptr<xcb_xkb_get_state_reply_t, decltype(&std::free)> state(
-        xcb_xkb_get_state_reply(connection_, xcb_xkb_get_state(connection_, static_cast<xcb_xkb_device_spec_t>(deviceId_)),
-                                nullptr),
-        &std::free);
+        xcb_xkb_get_state_reply(connection_, stateCookie, nullptr), &std::free);
+    // Auto-repeat off as well: the server repeats a key whose release reaches it late, and on a
+    // busy machine a press and its release may be a second apart there.
+    Reply<xcb_get_keyboard_control_reply_t> control(xcb_get_keyboard_control_reply(connection_, controlCookie, nullptr),
+                                                    &std::free);
+    repeatWasOn_ = control && control->global_auto_repeat != XCB_AUTO_REPEAT_MODE_OFF;
+    if (repeatWasOn_)
+        setAutoRepeat(false);
     lockWasOn_ = state && (state->lockedMods & XCB_MOD_MASK_LOCK);
     if (lockWasOn_)
         xcb_xkb_latch_lock_state(connection_, static_cast<xcb_xkb_device_spec_t>(deviceId_), XCB_MOD_MASK_LOCK, 0, 0, 0,
@@ -125,6 +131,9 @@ void Typist::begin(const Keymap& keymap, const QString& text) {
     }
     if (spareNeeded_.empty())
         return;
+    // The text presses spare key codes: from now on their restore waits for this program. A text
+    // without such characters leaves the program that pressed them last in view.
+    target_.follow();
     qCInfo(lcX11, "%zu characters of the text (%zu different) are on no key of the keymap: typed on %zu spare key codes",
            spareNeeded_.size(), distinct.size(), keymap.spareKeycodes().size());
     mapNextBatch(keymap, 0);
@@ -139,6 +148,9 @@ void Typist::end() {
         xcb_xkb_latch_lock_state(connection_, static_cast<xcb_xkb_device_spec_t>(deviceId_), XCB_MOD_MASK_LOCK,
                                  XCB_MOD_MASK_LOCK, 0, 0, 0, 0, 0);
     lockWasOn_ = false;
+    if (repeatWasOn_)
+        setAutoRepeat(true);
+    repeatWasOn_ = false;
     if (typingGroup_ != userGroup_) {
         xcb_xkb_latch_lock_state(connection_, static_cast<xcb_xkb_device_spec_t>(deviceId_), 0, 0, 1,
                                  static_cast<std::uint8_t>(userLockedGroup_), 0, 0, 0);
@@ -150,6 +162,11 @@ void Typist::end() {
     restoreBy_ = Clock::now() + kBusyTargetLimit;
     // Kept a moment, so a text typed right after finds its symbols in place.
     scheduleRestore(kTargetLatency);
+}
+
+void Typist::setAutoRepeat(bool on) {
+    const std::uint32_t mode = on ? XCB_AUTO_REPEAT_MODE_ON : XCB_AUTO_REPEAT_MODE_OFF;
+    xcb_change_keyboard_control(connection_, XCB_KB_AUTO_REPEAT_MODE, &mode);
 }
 
 void Typist::selectGroup(std::uint32_t group) {
@@ -238,7 +255,6 @@ void Typist::character(const Keymap& keymap, char32_t c) {
     const xkb_keysym_t keysym = xkb_utf32_to_keysym(c);
     if (keysym == XKB_KEY_NoSymbol)
         return;
-    keysymsPerKeycode_ = std::max(2, keymap.keysymsPerKeycode());
     // Where the text has got to among its spare characters.
     const auto at = std::find(spareNeeded_.begin() + static_cast<std::ptrdiff_t>(spareNext_), spareNeeded_.end(), keysym);
     const std::size_t position = at == spareNeeded_.end() ? spareNeeded_.size() : static_cast<std::size_t>(at - spareNeeded_.begin());
@@ -325,24 +341,76 @@ void Typist::mapNextBatch(const Keymap& keymap, std::size_t from) {
     xcb_flush(connection_);
 }
 
+// One request for the whole batch: every change of the keymap makes each client fetch the
+// changed rows and the window manager grab its keys anew. XKB's SetMap writes one range of key
+// codes, so the codes between the first and the last of ours go along with their rows as the
+// server has them, read under a grab of the server, so that no other client's keymap change
+// (setxkbmap) falls between the reading and the writing. Without the flag to recompute actions
+// the server takes the rows as they are: the keys in between keep everything they had.
 void Typist::writeRows(const std::set<std::uint8_t>& keycodes) {
-    const auto width = static_cast<std::size_t>(keysymsPerKeycode_);
-    std::vector<xcb_keysym_t> rows;
-    for (auto it = keycodes.begin(); it != keycodes.end();) {
-        const std::uint8_t first = *it;
-        std::uint8_t last = first;
-        rows.clear();
-        for (; it != keycodes.end() && *it == static_cast<std::uint8_t>(last + (rows.empty() ? 0 : 1)); ++it) {
-            last = *it;
-            // Both levels carry the symbol, so Shift changes nothing; a returned code is empty.
-            const auto borrowed = borrowed_.find(last);
-            const xcb_keysym_t keysym = borrowed == borrowed_.end() ? XCB_NO_SYMBOL : borrowed->second.keysym;
-            rows.insert(rows.end(), {keysym, keysym});
-            rows.resize(rows.size() + width - 2, XCB_NO_SYMBOL);
+    if (keycodes.empty())
+        return;
+    const std::uint8_t first = *keycodes.begin();
+    const auto count = static_cast<std::uint8_t>(*keycodes.rbegin() - first + 1);
+    const auto device = static_cast<xcb_xkb_device_spec_t>(deviceId_);
+    const bool others = count > keycodes.size();
+    if (others)
+        xcb_grab_server(connection_);
+    Reply<xcb_xkb_get_map_reply_t> map(
+        xcb_xkb_get_map_reply(connection_,
+                              xcb_xkb_get_map(connection_, device, 0, XCB_XKB_MAP_PART_KEY_SYMS, 0, 0, first, count, 0,
+                                              0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+                              nullptr),
+        &std::free);
+    const auto giveUp = [&] {
+        if (others)
+            xcb_ungrab_server(connection_);
+        qCWarning(lcX11, "the X server did not tell the rows of key codes %u to %u: the spare key codes keep theirs",
+                  first, first + count - 1);
+    };
+    if (!map || map->firstKeySym != first || map->nKeySyms != count)
+        return giveUp();
+    // The rows on the wire: per key code its key types, groups, width and symbol count, then the
+    // symbols. Ours get one group of the two-level type, the symbol on both levels, so Shift
+    // changes nothing; a returned code gets no group and no symbol.
+    constexpr std::uint8_t kTwoLevelType = 1;
+    const auto* in = static_cast<const std::uint8_t*>(xcb_xkb_get_map_map(map.get()));
+    const auto* end = reinterpret_cast<const std::uint8_t*>(map.get()) + 32 + 4 * std::size_t{map->length};
+    std::vector<std::uint8_t> rows;
+    std::uint16_t totalSyms = 0;
+    for (int keycode = first; keycode < first + count; ++keycode) {
+        xcb_xkb_key_sym_map_t row;
+        if (end - in < static_cast<std::ptrdiff_t>(sizeof row))
+            return giveUp();
+        std::memcpy(&row, in, sizeof row);
+        const std::size_t symbolBytes = row.nSyms * sizeof(xcb_keysym_t);
+        if (static_cast<std::size_t>(end - in) < sizeof row + symbolBytes)
+            return giveUp();
+        if (keycodes.contains(static_cast<std::uint8_t>(keycode))) {
+            const auto borrowed = borrowed_.find(static_cast<std::uint8_t>(keycode));
+            const bool ours = borrowed != borrowed_.end();
+            const xcb_keysym_t symbol = ours ? borrowed->second.keysym : xcb_keysym_t{XCB_NO_SYMBOL};
+            const xcb_keysym_t symbols[2] = {symbol, symbol};
+            const std::uint8_t type = ours ? kTwoLevelType : 0;
+            xcb_xkb_key_sym_map_t mine{{type, type, type, type},
+                                       static_cast<std::uint8_t>(ours ? 1 : 0),
+                                       static_cast<std::uint8_t>(ours ? 2 : 0),
+                                       static_cast<std::uint16_t>(ours ? 2 : 0)};
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(&mine);
+            rows.insert(rows.end(), bytes, bytes + sizeof mine);
+            bytes = reinterpret_cast<const std::uint8_t*>(symbols);
+            rows.insert(rows.end(), bytes, bytes + mine.nSyms * sizeof(xcb_keysym_t));
+            totalSyms = static_cast<std::uint16_t>(totalSyms + mine.nSyms);
+        } else {
+            rows.insert(rows.end(), in, in + sizeof row + symbolBytes);
+            totalSyms = static_cast<std::uint16_t>(totalSyms + row.nSyms);
         }
-        xcb_change_keyboard_mapping(connection_, static_cast<std::uint8_t>(last - first + 1), first,
-                                    static_cast<std::uint8_t>(width), rows.data());
+        in += sizeof row + symbolBytes;
     }
+    xcb_xkb_set_map(connection_, device, XCB_XKB_MAP_PART_KEY_SYMS, 0, map->minKeyCode, map->maxKeyCode, 0, 0, first,
+                    count, totalSyms, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, rows.data());
+    if (others)
+        xcb_ungrab_server(connection_);
 }
 
 void Typist::waitForTarget(Clock::time_point unused) {
@@ -388,8 +456,37 @@ void Typist::restoreWhenUnused() {
     restoreKeymap();
 }
 
+void Typist::forgetReplacedCodes() {
+    if (borrowed_.empty())
+        return;
+    const std::uint8_t first = borrowed_.begin()->first;
+    const std::uint8_t last = borrowed_.rbegin()->first;
+    Reply<xcb_get_keyboard_mapping_reply_t> mapping(
+        xcb_get_keyboard_mapping_reply(
+            connection_, xcb_get_keyboard_mapping(connection_, first, static_cast<std::uint8_t>(last - first + 1)),
+            nullptr),
+        &std::free);
+    if (!mapping) {
+        qCWarning(lcX11, "the X server did not tell the rows of the spare key codes: they are kept as ours");
+        return;
+    }
+    const int width = mapping->keysyms_per_keycode;
+    const xcb_keysym_t* rows = xcb_get_keyboard_mapping_keysyms(mapping.get());
+    for (auto it = borrowed_.begin(); it != borrowed_.end();) {
+        const xcb_keysym_t onServer = width > 0 ? rows[(it->first - first) * width] : XCB_NO_SYMBOL;
+        if (onServer == it->second.keysym) {
+            ++it;
+            continue;
+        }
+        qCInfo(lcX11, "spare key code %u lost our symbol 0x%x to a keymap change (it carries 0x%x now)", it->first,
+               it->second.keysym, onServer);
+        it = borrowed_.erase(it);
+    }
+}
+
 void Typist::restoreKeymap() {
     restoreTimer_.stop();
+    forgetReplacedCodes();
     if (borrowed_.empty())
         return;
     std::set<std::uint8_t> codes = borrowedKeycodes();

@@ -24,9 +24,9 @@ public:
     Typist(const Typist&) = delete;
     Typist& operator=(const Typist&) = delete;
 
-    // Before the first key of text: waits for held shift keys, switches CapsLock off, notes the
-    // user's layout group and puts the first characters of text that no group of the keymap
-    // has on spare key codes, as many as there are codes, in one go.
+    // Before the first key of text: waits for held shift keys, switches CapsLock and key repeat
+    // off, notes the user's layout group and puts the first characters of text that no group of
+    // the keymap has on spare key codes, as many as there are codes, in one go.
     void begin(const Keymap& keymap, const QString& text);
     // One key event for a virtual key, in the user's group. Ctrl and Alt pressed together act as
     // the level-3 shift key (AltGr), as they do on Windows: that is how the lookup's shift state
@@ -35,11 +35,15 @@ public:
     // A character without a virtual key: on its own key if it has one, else from another group
     // of the keymap, else on a spare key code that carries its keysym for a while.
     void character(const Keymap& keymap, char32_t c);
-    // Puts CapsLock and the user's group back as they were.
+    // Puts CapsLock, key repeat and the user's group back as they were.
     void end();
 
     // Gives the spare key codes their empty rows back.
     void restoreKeymap();
+    // Lets go of the spare key codes that no longer carry the symbol we put there: a new keymap
+    // (setxkbmap, another layout) replaced their rows. They count as spare again, or are a key
+    // of the new layout, and a restore must not write over them. Reads their rows from the server.
+    void forgetReplacedCodes();
     // The spare key codes that carry a symbol of ours now.
     std::set<std::uint8_t> borrowedKeycodes() const;
 
@@ -54,6 +58,8 @@ private:
     void send(std::uint8_t keycode, bool up);
     void flushIfIdle();
     void waitForReleasedShiftKeys(const Keymap& keymap);
+    // The server's key repeat for every key, as the user's keyboard settings switch it.
+    void setAutoRepeat(bool on);
     void typeOn(std::uint8_t keycode, std::uint8_t shiftBits, std::uint8_t shiftKey, std::uint8_t level3Key);
     // Switches the keyboard group for the keys that follow (a group lock, as the user's group
     // switch does).
@@ -68,13 +74,14 @@ private:
     // Gives the codes their empty rows back once the target is surely done with them.
     void scheduleRestore(std::chrono::milliseconds after);
     void restoreWhenUnused();
-    // Writes the rows of the given key codes, a request per run of neighbouring codes.
+    // Writes the rows of the given key codes in one request.
     void writeRows(const std::set<std::uint8_t>& keycodes);
 
     xcb_connection_t* connection_;
     std::int32_t deviceId_;
     bool typing_ = false;
     bool lockWasOn_ = false;
+    bool repeatWasOn_ = false;
     std::uint8_t pendingControl_ = 0;  // key code of a Ctrl press held back to see whether Alt follows
     std::uint8_t level3Held_ = 0;      // key code of the level-3 key pressed for Ctrl+Alt
     bool controlUpSwallowed_ = false;
@@ -90,7 +97,6 @@ private:
     std::vector<std::uint32_t> spareNeeded_;
     std::size_t spareNext_ = 0;
     std::map<std::uint8_t, Borrowed> borrowed_;  // spare key code -> our symbol on it
-    int keysymsPerKeycode_ = 2;
     // When the target has surely handled every event sent so far.
     Clock::time_point handledBy_{};
     TargetWatch target_;

@@ -113,6 +113,7 @@ struct X11Desktop::Impl : QAbstractNativeEventFilter {
     void refresh() {
         refreshTimer.stop();
         keymapStale = false;
+        typist->forgetReplacedCodes();
         keymap = Keymap::load(connection, deviceId, typist->borrowedKeycodes());
         grabs->follow(*keymap);
     }

@@ -2,7 +2,8 @@
 # The main road under Wine: Quillon.exe with the hotkey Ctrl+K, a Windows edit box in front, the
 # hotkey pressed with xdotool, the picker named after the edit box, snippets clicked; the edit
 # box receives exactly their text: ASCII through virtual keys, German letters (on no key of the US
-# layout) as text. Then the same in the look "Windows". With E2E_SCREENSHOTS set, the main window
+# layout) as text, from a Windows-1252 snippet and from UTF-8 ones (with and without the mark)
+# alike. Then the same in the look "Windows". With E2E_SCREENSHOTS set, the main window
 # and the picker are saved there in both looks.
 #   test_picker_under_wine.sh WINE_RUN PREFIX QUILLON_EXE EDIT_TARGET
 set -euo pipefail
@@ -42,9 +43,13 @@ QUILLON=$QUILLON_EXE make_app_folder "$APP"
 mv "$APP/quillon" "$APP/Quillon.exe"
 help_file=$(dirname "$QUILLON_EXE")/Quillon-Hilfe.chm
 [ -f "$help_file" ] && cp "$help_file" "$APP/"
-# Snippet files are 8-bit text in the ANSI code page, which Wine gives as Windows-1252 here.
+# Wine's ANSI code page is Windows-1252 here, as on a German Windows: the German snippet as an
+# old Windows saved it, and as Notepad saves it today (UTF-8, with and without the mark).
+german='Grüße aus Köln: Äpfel, Öl, Übermaß – „5 €“\r\n'
 printf 'Hallo Welt! [a-z] {A_Z} 1+1=2;\r\nZweite Zeile' >"$APP/Mustertexte/ascii.txt"
-printf 'Grüße aus Köln: Äpfel, Öl, Übermaß – 5 €\r\n' | iconv -f UTF-8 -t CP1252 >"$APP/Mustertexte/deutsch.txt"
+printf '%b' "$german" | iconv -f UTF-8 -t CP1252 >"$APP/Mustertexte/deutsch.txt"
+printf '\xEF\xBB\xBF%b' "$german" >"$APP/Mustertexte/mit-marke.txt"
+printf '%b' "$german" >"$APP/Mustertexte/ohne-marke.txt"
 TITLE='Notizen – Grüße'
 
 note "the hotkey in a Windows edit box: the picker names it, a click types the snippet once"
@@ -57,11 +62,13 @@ click_entry 0
 expected='Hallo Welt! [a-z] {A_Z} 1+1=2;\r\nZweite Zeile\r\n'
 expect_received ziel "$expected"
 
-note "German letters, on no key of the US layout, arrive exactly"
-hotkey_in_target
-click_entry 1
-expected+='Grüße aus Köln: Äpfel, Öl, Übermaß – 5 €\r\n'
-expect_received ziel "$expected"
+note "German letters, on no key of the US layout, arrive exactly, from Windows-1252 and UTF-8 files alike"
+for entry in 1 2 3; do
+  hotkey_in_target
+  click_entry "$entry"
+  expected+=$german
+  expect_received ziel "$expected"
+done
 [ "$(setxkbmap -query | awk '/^layout/ {print $2}')" = us ] || fail "the layout changed"
 
 note "the same road in the look \"Windows\""
@@ -73,5 +80,5 @@ screenshot wine-main-windows
 hotkey_in_target
 screenshot wine-picker-windows
 click_entry 1
-expect_received ziel 'Grüße aus Köln: Äpfel, Öl, Übermaß – 5 €\r\n'
+expect_received ziel "$german"
 note "passed"

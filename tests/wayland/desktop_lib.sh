@@ -1,0 +1,182 @@
+# Shared by the desktop rings (sourced, not run): a real desktop run headless as the ring's
+# unprivileged user with a session bus of its own, the real portal started by that bus as on a
+# user's desktop, Quillon, the ring's text target and the user's keyboard and mouse. Builds on
+# lib.sh (the work folder, the user, waiting).
+#
+#   desktop_begin DESKTOP          the work folder, RING_ENV for a session of DESKTOP (KDE, GNOME)
+#                                  on the display wayland-q
+#   start_session_bus              the session bus (services it starts get the session's variables)
+#   start_pipewire                 PipeWire, which the portal needs for remote desktop sessions
+#   start_portal                   the portal, up and offering remote desktop sessions
+#   desktop_process NAME COMMAND...  a process of the desktop, its output in $WORK/NAME.log; the
+#                                  ring fails with that log when it dies (check_desktop_alive)
+#   start_user_input PROGRAM       the user's keyboard and mouse (a helper reading user_input_line.h)
+#   user_input LINE...             the user's keys and clicks, one after the other
+#   quillon_app BUILD_DIR          Quillon in $WORK/app with the hotkey Ctrl+K and the ring's
+#                                  snippet "zeichen.txt" of character_table.py
+#   start_quillon                  Quillon started as a user starts it
+#   start_target TITLE             the text target; returns once it has the focus
+#   target_focus_is IN OUT         the target got the focus IN times and lost it OUT times
+#   answer_box_after COMMAND...    runs COMMAND (a click in the picker) until the picker steps
+#                                  aside or Quillon asks about characters the layout lacks; then
+#                                  answers "Ohne diese Zeichen tippen" (Tab, Space). BOX_ANSWERED
+#                                  tells whether it asked; BOX_SHOT, where set, names a picture
+#                                  of the box
+#   character_report LABEL [LAYOUT]  the table of what reached the target; fails on a loss (see
+#                                  character_table.py for LAYOUT)
+
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+readonly TARGET_OUT_NAME=target.txt
+readonly KEY_TAB=15 KEY_SPACE=57
+readonly RING_DISPLAY=wayland-q
+readonly QUILLON_LOG_RULES='quillon.*.debug=false;quillon.*=true'
+DESKTOP_PROCESSES=()
+
+desktop_begin() {
+  ring_work
+  mkdir -p "$WORK/home/.config"
+  [ "$(id -u)" -eq 0 ] && chown -R "$RING_USER:" "$WORK/home"
+  RING_WAYLAND_DISPLAY=$RING_DISPLAY
+  RING_ENV=("DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/run/bus" "XDG_CURRENT_DESKTOP=$1" "XDG_SESSION_TYPE=wayland"
+    "XDG_CONFIG_HOME=$WORK/home/.config" "XDG_DATA_HOME=$WORK/home/.local/share" "XDG_CACHE_HOME=$WORK/home/.cache"
+    "QT_QPA_PLATFORM=wayland" "QT_LOGGING_RULES=$QUILLON_LOG_RULES")
+}
+
+# desktop_process NAME COMMAND...
+desktop_process() {
+  local name=$1
+  shift
+  user_command "$@"
+  "${USER_COMMAND[@]}" >"$WORK/$name.log" 2>&1 &
+  RING_PIDS+=($!)
+  DESKTOP_PROCESSES+=("$name:$!")
+}
+
+# Fails the ring, with its log, when one of the desktop's processes has died.
+check_desktop_alive() {
+  local entry
+  for entry in "${DESKTOP_PROCESSES[@]}"; do
+    kill -0 "${entry#*:}" 2>/dev/null && continue
+    echo "-- the desktop's process ${entry%%:*} has died; its log:" >&2
+    tail -n 40 "$WORK/${entry%%:*}.log" >&2
+    fail "${entry%%:*} died"
+  done
+}
+
+start_session_bus() {
+  desktop_process session-bus dbus-daemon --session --nofork --address="unix:path=$WORK/run/bus"
+  wait_for "the session bus" test -S "$WORK/run/bus"
+}
+
+# The portal offers remote desktop only where it reaches PipeWire (for screen casts).
+start_pipewire() {
+  desktop_process pipewire pipewire
+  wait_for "PipeWire" test -S "$WORK/run/pipewire-0"
+}
+
+portal_offers_remote_desktop() {
+  as_user dbus-send --session --print-reply --dest=org.freedesktop.portal.Desktop /org/freedesktop/portal/desktop \
+    org.freedesktop.DBus.Properties.Get string:org.freedesktop.portal.RemoteDesktop string:version
+}
+
+# The portal as a running session has it: started by its first caller through the session bus.
+# It takes seconds to start its backends, longer than Quillon waits for an answer at its start.
+start_portal() {
+  WAIT_BOUND_SECONDS=40 wait_for "the portal's remote desktop" portal_offers_remote_desktop
+}
+
+user_input_ready() {
+  grep -q '^ready$' "$WORK/user-input.log"
+}
+
+start_user_input() {
+  mkfifo "$WORK/user-input"
+  chmod 0644 "$WORK/user-input"
+  user_command "$(ring_program "$1")"
+  "${USER_COMMAND[@]}" <"$WORK/user-input" >"$WORK/user-input.log" 2>&1 &
+  RING_PIDS+=($!)
+  exec 7>"$WORK/user-input"
+  wait_for "the user's keyboard and mouse" user_input_ready
+}
+
+inputs_done() {
+  [ "$(grep -c '^done$' "$WORK/user-input.log")" -ge "$1" ]
+}
+
+USER_INPUTS=0
+user_input() {
+  local line
+  for line in "$@"; do
+    echo "$line" >&7
+    USER_INPUTS=$((USER_INPUTS + 1))
+  done
+  wait_for "the user's keys and clicks" inputs_done "$USER_INPUTS"
+}
+
+quillon_app() {
+  local build=$1
+  APP=$WORK/app
+  mkdir -p "$APP/Mustertexte"
+  cp "$build/quillon" "$APP/quillon"
+  write_quillon_settings "$APP"
+  python3 "$(dirname "${BASH_SOURCE[0]}")/character_table.py" snippet "$APP/Mustertexte/zeichen.txt"
+  [ "$(id -u)" -eq 0 ] && chown -R "$RING_USER:" "$APP"
+  return 0
+}
+
+start_quillon() {
+  desktop_process quillon "$APP/quillon"
+}
+
+start_target() {
+  desktop_process target "$(ring_program "$BUILD/text_target")" "$1" \
+    "$WORK/$TARGET_OUT_NAME" "$WORK/target-focus"
+  wait_for "the target to have the focus" target_focus_is 1 0
+}
+
+target_focus_is() {
+  [ "$(grep -c '^in$' "$WORK/target-focus" 2>/dev/null)" -eq "$1" ] &&
+    [ "$(grep -c '^out$' "$WORK/target-focus")" -eq "$2" ]
+}
+
+target_has_line() {
+  grep -qxF "$1" "$WORK/$TARGET_OUT_NAME" 2>/dev/null
+}
+
+quillon_asked() {
+  grep -q "asking whether to type the text without" "$WORK/quillon.log"
+}
+
+picker_aside_or_box() {
+  target_focus_is 2 1 || quillon_asked
+}
+
+# A click that comes as the picker is being shown may be lost: the user clicks again while
+# neither happened.
+answer_box_after() {
+  local clicks=0
+  until "$@" && (WAIT_BOUND_SECONDS=3 wait_for "the picker's answer to the click" picker_aside_or_box) 2>/dev/null; do
+    clicks=$((clicks + 1))
+    ((clicks < 5)) || fail "the picker took none of 5 clicks"
+  done
+  BOX_ANSWERED=false
+  if quillon_asked; then
+    BOX_ANSWERED=true
+    [ -n "${BOX_SHOT:-}" ] && user_input "screenshot $BOX_SHOT"
+    user_input "$KEY_TAB" "$KEY_SPACE"
+    wait_for "the picker to step aside" target_focus_is 2 1
+  fi
+}
+
+character_report() {
+  python3 "$(dirname "${BASH_SOURCE[0]}")/character_table.py" report "$WORK/$TARGET_OUT_NAME" "$@" |
+    tee -a "${QUILLON_RING_TABLE:-/dev/null}"
+  return "${PIPESTATUS[0]}"
+}
+
+# The socket a running Quillon takes "quillon --picker" requests on (in the runtime folder,
+# named after a hash of its folder).
+picker_socket() {
+  echo "$WORK/run/quillon-$(printf %s "$APP" | sha256sum | cut -c1-16).sock"
+}

@@ -1,0 +1,89 @@
+// Stands in for the user's keyboard and mouse on a headless GNOME Shell, whose seat has neither:
+// a remote desktop session of mutter's own (org.gnome.Mutter.RemoteDesktop on the session bus),
+// kept open while the helper runs. Its keys go through mutter's input handling with the layout
+// the desktop has set. Reads the lines of user_input_line.h from standard input and answers each
+// with "done"; "ready" once the session runs. mutter has no absolute pointer without a screen
+// cast, so a click first pushes the pointer into the top left corner and moves it from there.
+// Pictures come from the shell's screenshot service, which serves only the desktop's own
+// screenshot tool: the helper takes that tool's bus name.
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QThread>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "user_input_line.h"
+
+namespace {
+
+const QString kService = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
+
+bool succeeded(const QDBusMessage& reply) {
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        std::fprintf(stderr, "mutter: %s\n", qPrintable(reply.errorMessage()));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusInterface remoteDesktop(kService, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"), kService, bus);
+    const QDBusReply<QDBusObjectPath> created = remoteDesktop.call(QStringLiteral("CreateSession"));
+    if (!created.isValid()) {
+        std::fprintf(stderr, "no remote desktop session: %s\n", qPrintable(created.error().message()));
+        return 1;
+    }
+    QDBusInterface session(kService, created.value().path(), kService + QStringLiteral(".Session"), bus);
+    if (!succeeded(session.call(QStringLiteral("Start"))))
+        return 1;
+    if (!bus.registerService(QStringLiteral("org.gnome.Screenshot")))
+        std::fprintf(stderr, "no screenshots: the name org.gnome.Screenshot is taken\n");
+    std::cout << "ready" << std::endl;
+
+    const auto key = [&session](std::uint32_t code, bool pressed) {
+        return succeeded(session.call(QStringLiteral("NotifyKeyboardKeycode"), code, pressed));
+    };
+    std::string text;
+    while (std::getline(std::cin, text)) {
+        const auto line = quillon::test::parseUserInputLine(text);
+        if (!line) {
+            std::fprintf(stderr, "not understood: %s\n", text.c_str());
+            return 2;
+        }
+        bool sent = true;
+        if (!line->screenshot.empty()) {
+            QDBusInterface shell(QStringLiteral("org.gnome.Shell.Screenshot"), QStringLiteral("/org/gnome/Shell/Screenshot"),
+                                 QStringLiteral("org.gnome.Shell.Screenshot"), bus);
+            sent = succeeded(shell.call(QStringLiteral("Screenshot"), true, false,
+                                        QString::fromStdString(line->screenshot)));
+        } else if (line->click) {
+            sent = succeeded(session.call(QStringLiteral("NotifyPointerMotionRelative"), -100000.0, -100000.0)) &&
+                   succeeded(session.call(QStringLiteral("NotifyPointerMotionRelative"), line->x, line->y));
+            // A press that comes with the motion is lost now and then (mutter applies motions in
+            // its input thread): the button follows after a pause, as a hand would.
+            QThread::msleep(150);
+            sent = sent && succeeded(session.call(QStringLiteral("NotifyPointerButton"), BTN_LEFT, true)) &&
+                   succeeded(session.call(QStringLiteral("NotifyPointerButton"), BTN_LEFT, false));
+        } else {
+            for (std::uint32_t held : line->heldKeys)
+                sent = sent && key(held, true);
+            sent = sent && key(line->key, true) && key(line->key, false);
+            for (auto held = line->heldKeys.rbegin(); held != line->heldKeys.rend(); ++held)
+                sent = sent && key(*held, false);
+        }
+        if (!sent)
+            return 1;
+        std::cout << "done" << std::endl;
+    }
+    session.call(QStringLiteral("Stop"));
+    return 0;
+}

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The whole road on the real KDE Plasma desktop (kwin_wayland, headless) with its real portal:
+# Quillon binds its hotkey through the portal's global shortcuts, the user presses Ctrl+K as a key
+# of the desktop in the ring's text target, clicks the snippet in the picker, and the target
+# receives every character of it exactly, or the box named the characters the layout lacks and
+# the user chose to type the text without them.
+#   ring_kde.sh BUILD_DIR LAYOUTS [ACTIVE]    LAYOUTS as KDE lists them ("us,de"), ACTIVE the
+#                                             index of the active one (0 unless given)
+source "$(dirname "$0")/desktop_lib.sh"
+
+BUILD=$(readlink -f "${1:?build folder}")
+layouts=${2:?layouts}
+active=${3:-0}
+readonly KEY_K=37
+readonly TARGET_TITLE='Notizen – Grüße'
+# Where the desktop does not tell programs the title of the window in front, the caption ends
+# after "in" (KWin shows it without the blank).
+readonly PICKER_CAPTION="Texte erstellen in"
+readonly PICKER_ENTRY_HEIGHT=15 PICKER_LIST_TOP=2
+
+desktop_begin KDE
+cat >"$WORK/home/.config/kxkbrc" <<CONFIG
+[Layout]
+LayoutList=$layouts
+Use=true
+CONFIG
+[ "$(id -u)" -eq 0 ] && chown -R "$RING_USER:" "$WORK/home"
+start_session_bus
+start_pipewire
+
+# kwin_wayland carries a file capability that containers refuse: a copy has none. KWin's fake
+# input (the user's keyboard and mouse here) is kept for programs it knows unless told otherwise.
+desktop_process kwin env KWIN_COMPOSE=Q KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_LOGGING_RULES=kwin_scripting=true \
+  "$(ring_program /usr/bin/kwin_wayland)" --virtual --socket "$RING_DISPLAY" --no-lockscreen --width 1280 --height 1024
+wait_for "KWin's display" test -S "$WORK/run/$RING_DISPLAY"
+check_desktop_alive
+
+kwin_call() {
+  as_user dbus-send --session --print-reply --dest=org.kde.KWin "$@"
+}
+
+# KWIN_WINDOWS := one line per window, "caption|x|y|active", with x y the top left of its inside;
+# through a script run by KWin, whose output goes to KWin's log.
+KWIN_QUERIES=0
+kwin_windows() {
+  KWIN_QUERIES=$((KWIN_QUERIES + 1))
+  local tag="quillon-ring-$KWIN_QUERIES"
+  local script="$WORK/$tag.js"
+  cat >"$script" <<JS
+for (const w of workspace.clientList())
+    print("$tag|" + w.caption + "|" + w.frameGeometry.x + "|" + w.frameGeometry.y + "|" + (w === workspace.activeClient)
+          + "|" + w.frameGeometry.width + "x" + w.frameGeometry.height + "|" + w.noBorder);
+print("$tag|end");
+JS
+  chmod 0644 "$script"
+  kwin_call /Scripting org.kde.kwin.Scripting.loadScript string:"$script" string:"$tag" >/dev/null
+  kwin_call /Scripting org.kde.kwin.Scripting.start >/dev/null
+  wait_for "KWin's list of windows" grep -q "js: $tag|end" "$WORK/kwin.log"
+  KWIN_WINDOWS=$(grep "js: $tag|" "$WORK/kwin.log" | grep -v "|end$" | sed "s/^.*js: $tag|//")
+  kwin_call /Scripting org.kde.kwin.Scripting.unloadScript string:"$tag" >/dev/null
+}
+
+window_active() {
+  kwin_windows
+  awk -F'|' -v caption="$1" '$1 == caption && $4 == "true" { found = 1 } END { exit !found }' <<<"$KWIN_WINDOWS"
+}
+
+# "x|y" of the window captioned $1 in the last list.
+window_origin_of() {
+  awk -F'|' -v caption="$1" '$1 == caption { print $2 "|" $3; exit }' <<<"$KWIN_WINDOWS"
+}
+
+# The layout of the user's choice among those listed.
+choose_layout() {
+  as_user dbus-send --session --print-reply --dest=org.kde.keyboard /Layouts org.kde.KeyboardLayouts.setLayout \
+    uint32:"$active"
+}
+[ "$active" = 0 ] || wait_for "KWin to switch to layout $active" choose_layout
+start_user_input "$BUILD/kwin_user_input"
+
+start_portal
+quillon_app "$BUILD"
+start_quillon
+wait_for "Quillon's hotkey to be bound by the desktop" grep -q "global shortcuts: bound" "$WORK/quillon.log"
+start_target "$TARGET_TITLE"
+wait_for "the target in front" window_active "$TARGET_TITLE"
+
+user_input "ctrl+$KEY_K"
+wait_for "the picker captioned '$PICKER_CAPTION'" window_active "$PICKER_CAPTION"
+check_desktop_alive
+IFS='|' read -r x y <<<"$(window_origin_of "$PICKER_CAPTION")"
+answer_box_after user_input "click $((x + 80)) $((y + PICKER_LIST_TOP + PICKER_ENTRY_HEIGHT / 2))"
+
+WAIT_BOUND_SECONDS=90 wait_for "the end of the snippet in the target" target_has_line ENDE
+check_desktop_alive
+active_layout=$(cut -d, -f$((active + 1)) <<<"$layouts")
+if $BOX_ANSWERED; then
+  character_report "KDE $layouts${3:+ (aktiv: $active)}" "$active_layout"
+else
+  character_report "KDE $layouts${3:+ (aktiv: $active)}"
+fi
