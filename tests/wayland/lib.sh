@@ -35,9 +35,34 @@ RING_USER=quillon-ring
 
 RING_PIDS=()
 
+# Programs the ring starts through sway (its `exec`) are no children of this shell: ring_also_end
+# PATTERN has the cleanup end the ring user's processes whose command line matches PATTERN.
+RING_ALSO_END=()
+ring_also_end() {
+  RING_ALSO_END+=("$1")
+}
+
+ring_user_id() {
+  if [ "$(id -u)" -eq 0 ]; then id -u "$RING_USER"; else id -u; fi
+}
+
+# Ending sway makes every client on it report a dead compositor; the line in sway's log says
+# that this end was the ring's, and after a failure the list shows what else the ring's user
+# ran at that moment (rings of other clones share the user).
 ring_cleanup() {
   local status=$?
   { exec 7>&-; } 2>/dev/null || true
+  if [ -n "${WORK:-}" ] && [ -e "$WORK/sway.log" ]; then
+    echo "-- the ring ends (status $status) and stops sway and its clients" >>"$WORK/sway.log"
+  fi
+  if ((status != 0)); then
+    echo "-- processes of $RING_USER at the end:" >&2
+    ps -u "$(ring_user_id)" -o pid,ppid,etime,args >&2 2>/dev/null || true
+  fi
+  local pattern
+  for pattern in "${RING_ALSO_END[@]}"; do
+    pkill -u "$(ring_user_id)" -f "$pattern" 2>/dev/null || true
+  done
   finish_ring "$status" "${RING_PIDS[@]}"
 }
 

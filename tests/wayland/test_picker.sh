@@ -39,12 +39,11 @@ open(f"{app}/Mustertexte/e-windows.txt", "wb").write(letter.encode("cp1252"))
 PY
 [ "$(id -u)" -eq 0 ] && chown -R "$RING_USER:" "$app"
 
+# Only the Quillons of this ring's folder: rings of other clones run theirs as the same user.
+readonly THIS_RINGS_QUILLONS="^$app/quillon( |\$)"
+ring_also_end "$THIS_RINGS_QUILLONS"
 quillon_count() {
-  local user
-  user=$(id -u)
-  [ "$user" -eq 0 ] && user=$(id -u "$RING_USER")
-  # Only the Quillons of this ring's folder: rings of other clones may run beside it.
-  pgrep -u "$user" -f "^$app/quillon( |\$)" | wc -l
+  pgrep -u "$(ring_user_id)" -f "$THIS_RINGS_QUILLONS" | wc -l
 }
 quillon_count_is() {
   [ "$(quillon_count)" -eq "$1" ]
