@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hotkey/wayland/key_plan.h"
+#include "windows1252_printables.h"
 
 namespace quillon::wayland {
 namespace {
@@ -44,15 +45,7 @@ private:
     std::unique_ptr<xkb_context, decltype(&xkb_context_unref)> context_;
 };
 
-std::u32string windows1252Printables() {
-    std::u32string text;
-    for (char32_t c = 0x20; c < 0x7F; ++c)
-        text += c;
-    text += U"€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ";
-    for (char32_t c = 0xA0; c <= 0xFF; ++c)
-        text += c;
-    return text;
-}
+using test::windows1252Printables;
 
 TEST(KeyPlanTest, EveryCharacterArrivesAsItIsWithOneKeyEach) {
     const std::u32string texts[] = {

@@ -5,6 +5,7 @@
 
 #include "fixed_keymap.h"
 #include "hotkey/wayland/layout_key_plan.h"
+#include "windows1252_printables.h"
 
 namespace quillon::wayland {
 namespace {
@@ -16,15 +17,7 @@ using test::receivedText;
 constexpr std::uint32_t kGrave = 41, kMinus = 12, kE = 18, kS = 31, kY = 21, kZ = 44, kReturn = 28, kLeftShift = 42,
                         kRightAlt = 100;
 
-std::u32string windows1252Printables() {
-    std::u32string text;
-    for (char32_t c = 0x20; c < 0x7F; ++c)
-        text += c;
-    text += U"€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ";
-    for (char32_t c = 0xA0; c <= 0xFF; ++c)
-        text += c;
-    return text;
-}
+using test::windows1252Printables;
 
 std::u32string without(std::u32string text, const std::u32string& left) {
     std::erase_if(text, [&](char32_t c) { return left.find(c) != std::u32string::npos; });
