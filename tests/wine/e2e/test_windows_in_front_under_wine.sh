@@ -38,7 +38,8 @@ for look in 'Emerald Light Slate' 'Windows'; do
   note "$look: the settings, the help and the other products belong to the main window"
   from_main_menu 'alt+s e'
   expect_in_front settings 'Einstellungen'
-  close_with "$WIN" Escape
+  # Escape belongs to the hotkey field, which has the focus: it would become the hotkey.
+  close_with "$WIN" alt+F4
   for entry in 'alt+h h:help' 'alt+s w:other products from Sonstiges' 'alt+h w:other products from Hilfe'; do
     keys=${entry%%:*} what=${entry#*:}
     from_main_menu "$keys"

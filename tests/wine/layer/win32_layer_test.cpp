@@ -62,12 +62,14 @@ public:
     std::vector<quint16> ids;
 };
 
-// A key event as the keyboard makes it, reaching the hotkeys like a real press.
+// A key event as the keyboard makes it, reaching the hotkeys like a real press. The desktop
+// gathers key events until the end of a character and sends them then.
 void press(Win32Desktop& desktop, std::initializer_list<quint8> keys) {
     for (quint8 key : keys)
         desktop.sendKey(key, false);
     for (auto it = std::rbegin(keys); it != std::rend(keys); ++it)
         desktop.sendKey(*it, true);
+    desktop.endCharacter();
 }
 
 // Under Wine the hotkeys work while a window of a Windows program has the keyboard.
