@@ -34,11 +34,13 @@ bool typeWithoutThem(const std::u32string& untypable) {
     if (untypable.size() > kNamedCharacters)
         names += QStringLiteral(" und %1 weitere").arg(untypable.size() - kNamedCharacters);
     qCInfo(lcHotkey).noquote() << "asking whether to type the text without" << characterNames(untypable);
-    return dialogs().chooseWay(
+    const bool without = dialogs().chooseWay(
             QStringLiteral("Diese Zeichen des Textes gibt es auf keiner Taste der Tastaturbelegung, Quillon "
                            "kann sie hier nicht tippen:\n\n%1\n\nDen Text ohne diese Zeichen tippen oder gar nicht?")
                     .arg(names),
-            QStringLiteral("Ohne diese Zeichen tippen"), QStringLiteral("Nicht tippen"));
+            QStringLiteral("&Ohne diese Zeichen tippen"), QStringLiteral("&Nicht tippen"));
+    qCInfo(lcHotkey) << (without ? "answered: typing the text without them" : "answered: not typing the text");
+    return without;
 }
 }  // namespace
 

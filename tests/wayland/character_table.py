@@ -63,7 +63,9 @@ def keyless(layout):
     names = Names(b"evdev", b"pc105", layout.encode(), b"", b"")
     keymap = xkb.xkb_keymap_new_from_names(xkb.xkb_context_new(0), ctypes.byref(names), 0)
     made = set()
-    for key in range(xkb.xkb_keymap_min_keycode(keymap), xkb.xkb_keymap_max_keycode(keymap) + 1):
+    # Keys above 255 do not count: X programs under XWayland never see them, so Quillon does not
+    # type with them (on us, the euro sign is on such a key only).
+    for key in range(xkb.xkb_keymap_min_keycode(keymap), min(xkb.xkb_keymap_max_keycode(keymap), 255) + 1):
         for level in range(xkb.xkb_keymap_num_levels_for_key(keymap, key, 0)):
             syms = ctypes.POINTER(ctypes.c_uint32)()
             for i in range(xkb.xkb_keymap_key_get_syms_by_level(keymap, key, 0, level, ctypes.byref(syms))):

@@ -19,7 +19,7 @@
 #   target_focus_is IN OUT         the target got the focus IN times and lost it OUT times
 #   answer_box_after COMMAND...    runs COMMAND (a click in the picker) until the picker steps
 #                                  aside or Quillon asks about characters the layout lacks; then
-#                                  answers "Ohne diese Zeichen tippen" (Tab, Space). BOX_ANSWERED
+#                                  answers "Ohne diese Zeichen tippen" (Alt+O). BOX_ANSWERED
 #                                  tells whether it asked; BOX_SHOT, where set, names a picture
 #                                  of the box
 #   character_report LABEL [LAYOUT]  the table of what reached the target; fails on a loss (see
@@ -28,7 +28,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 readonly TARGET_OUT_NAME=target.txt
-readonly KEY_TAB=15 KEY_SPACE=57
+readonly KEY_SPACE=57 KEY_O=24
 readonly RING_DISPLAY=wayland-q
 readonly QUILLON_LOG_RULES='quillon.*.debug=false;quillon.*=true'
 DESKTOP_PROCESSES=()
@@ -148,6 +148,10 @@ quillon_asked() {
   grep -q "asking whether to type the text without" "$WORK/quillon.log"
 }
 
+box_answered() {
+  grep -q "answered: typing the text without them" "$WORK/quillon.log"
+}
+
 picker_aside_or_box() {
   target_focus_is 2 1 || quillon_asked
 }
@@ -164,7 +168,13 @@ answer_box_after() {
   if quillon_asked; then
     BOX_ANSWERED=true
     [ -n "${BOX_SHOT:-}" ] && user_input "screenshot $BOX_SHOT"
-    user_input "$KEY_TAB" "$KEY_SPACE"
+    # Quillon says it asks before the box is shown and has the keyboard: the user presses the
+    # access key of "Ohne diese Zeichen tippen" again while the box has not taken it.
+    local presses=0
+    until user_input "alt+$KEY_O" && (WAIT_BOUND_SECONDS=3 wait_for "the box's answer" box_answered) 2>/dev/null; do
+      presses=$((presses + 1))
+      ((presses < 5)) || fail "the box took none of 5 presses of Alt+O"
+    done
     wait_for "the picker to step aside" target_focus_is 2 1
   fi
 }

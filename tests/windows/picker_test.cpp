@@ -556,7 +556,7 @@ TEST_F(Picker, CharactersTheDesktopCannotTypeAreTypedOnlyWithoutThemAndOnlyWhenT
             const ScriptedDialogs::Shown& box = boxes->shown.back();
             EXPECT_TRUE(box.text.contains(QStringLiteral("„ü“ (U+00FC), „€“ (U+20AC)"))) << box.text.toStdString();
             EXPECT_FALSE(box.text.contains(QStringLiteral("U+1E9E"))) << "only the text's own characters";
-            EXPECT_EQ(box.buttons, (QStringList{QStringLiteral("Ohne diese Zeichen tippen"), QStringLiteral("Nicht tippen")}));
+            EXPECT_EQ(box.buttons, (QStringList{QStringLiteral("&Ohne diese Zeichen tippen"), QStringLiteral("&Nicht tippen")}));
             EXPECT_TRUE(pickerOpenWhileAsked);
             EXPECT_EQ(keysWhileAsked, 0u);
             EXPECT_EQ(callsWhileAsked, std::vector{QStringLiteral("untypableCharacters")});
