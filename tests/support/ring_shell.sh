@@ -24,8 +24,20 @@ wait_for() {
   done
 }
 
+# Seconds a background program has to end after it was asked to, before it is killed.
+readonly END_BOUND_SECONDS=10
+
+any_alive() {
+  local pid
+  for pid in "$@"; do
+    kill -0 "$pid" 2>/dev/null && return 0
+  done
+  return 1
+}
+
 # finish_ring STATUS PID...: ends the ring's background programs, newest first, and waits for
-# them; then removes $WORK, or after a failure keeps it and shows the end of each of its logs.
+# them (one that hangs in its end is killed); then removes $WORK, or after a failure keeps it
+# and shows the end of each of its logs.
 finish_ring() {
   local status=$1 i
   shift
@@ -33,7 +45,15 @@ finish_ring() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     kill "${pids[i]}" 2>/dev/null || true
   done
+  local deadline=$((SECONDS + END_BOUND_SECONDS))
+  while any_alive "${pids[@]}" && ((SECONDS < deadline)); do
+    sleep "$POLL_SECONDS"
+  done
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    if kill -0 "${pids[i]}" 2>/dev/null; then
+      echo "-- process ${pids[i]} did not end within ${END_BOUND_SECONDS}s: killed" >&2
+      kill -KILL "${pids[i]}" 2>/dev/null || true
+    fi
     wait "${pids[i]}" 2>/dev/null || true
   done
   if ((status != 0)) && [ -n "${WORK:-}" ]; then

@@ -97,7 +97,8 @@ start_user_input() {
   "${USER_COMMAND[@]}" <"$WORK/user-input" >"$WORK/user-input.log" 2>&1 &
   RING_PIDS+=($!)
   exec 7>"$WORK/user-input"
-  wait_for "the user's keyboard and mouse" user_input_ready
+  # A desktop just started under load takes long to open its remote desktop session.
+  WAIT_BOUND_SECONDS=60 wait_for "the user's keyboard and mouse" user_input_ready
 }
 
 inputs_done() {

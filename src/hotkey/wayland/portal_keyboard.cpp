@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDBusObjectPath>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <utility>
 #include <vector>
@@ -21,6 +22,11 @@ const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session
 constexpr uint kPersistUntilRevoked = 2;
 // persist_mode and restore_token came with this version of the interface.
 constexpr uint kFirstPersistingVersion = 2;
+
+// How long the first keys of a new session wait: the desktop's question has just closed, and the
+// desktop gives the keyboard back to the target only after its answer has reached us. A key sent
+// before that goes nowhere.
+constexpr int kFocusSettleMs = 300;
 
 constexpr uint kReleased = 0;
 constexpr uint kPressed = 1;
@@ -178,10 +184,17 @@ void PortalKeyboard::startSession() {
             else
                 tokenFile_.save(token);
         }
+        waitForFocusToSettle();
     } catch (const PortalKeyboardError&) {
         closeSession();
         throw;
     }
+}
+
+void PortalKeyboard::waitForFocusToSettle() {
+    QEventLoop loop;
+    QTimer::singleShot(kFocusSettleMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void PortalKeyboard::onSessionClosed(const QDBusMessage&) {

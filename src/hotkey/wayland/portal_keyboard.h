@@ -70,6 +70,8 @@ private slots:
 
 private:
     void startSession();
+    // After the desktop's question: gives the desktop time to hand the keyboard back to the target.
+    void waitForFocusToSettle();
     // Calls a method that answers by a Request, options last; throws unless it succeeds.
     QVariantMap request(const QString& method, QVariantList arguments, QVariantMap options);
     void sendKey(const KeyCodeEvent& event);

@@ -122,7 +122,9 @@ QVariant portalProperty(const QDBusConnection& bus, const QString& interface, co
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
                                                       QStringLiteral("Get"));
     get << interface << name;
-    const QDBusMessage reply = bus.call(get, QDBus::Block, 5000);
+    // The first call starts the portal and its backends, which takes seconds on a busy machine:
+    // D-Bus's own bound.
+    const QDBusMessage reply = bus.call(get);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
     return qdbus_cast<QDBusVariant>(reply.arguments().constFirst()).variant();
