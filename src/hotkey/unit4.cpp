@@ -87,6 +87,7 @@ void TForm4::FormCreate() {
 void TForm4::FileListBox1Click() {
     setMemoText(*ui->Memo1, QString());
     const QString name = ui->FileListBox1->selectedName();
+    qCDebug(lcHotkey).noquote() << "chosen:" << name;
     if (!name.isEmpty())
         setMemoText(*ui->Memo1, muster_lesen(AppDir + QStringLiteral("Mustertexte/") + name));
 
