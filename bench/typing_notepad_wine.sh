@@ -12,7 +12,7 @@ QUILLON_EXE=$(readlink -f "${2:-$BUILD/Quillon.exe}")
 RUNS=${3:-1}
 WINE_RUN=$(readlink -f "$(dirname "$0")/../tests/support/wine_run.sh")
 PREFIX=$BUILD/wine-bench-prefix
-WATCH=$BUILD/bench/wine/notepad_watch.exe
+WATCH=$BUILD/notepad_watch.exe
 source "$(dirname "$0")/../tests/wine/wine_ring.sh"
 [ -f "$WATCH" ] || fail "no $WATCH: build the Windows build with its tests"
 WAIT_BOUND_SECONDS=60
@@ -33,8 +33,9 @@ cp "$WORK/brief.txt" "$APP/Mustertexte/brief.txt"
 E2E_PIDS+=($!)
 wait_for "Quillon's main window" window_named "$MAIN_CAPTION"
 
+# By its class: the picker's caption ends with Notepad's title.
 notepad_window() {
-  xdotool search --onlyvisible --name ' - Notepad$' 2>/dev/null | head -n 1
+  xdotool search --onlyvisible --classname '^notepad\.exe$' 2>/dev/null | head -n 1
 }
 no_notepad() {
   [ -z "$(notepad_window)" ]
