@@ -25,13 +25,15 @@ wait_for "Quillon's start to hand requests over" test -S "$(picker_socket)"
 start_target "$TARGET_TITLE"
 
 # The clock is a watcher of the target's file, started before the first key can arrive. It
-# stops at the end mark, or once as many characters as were sent have arrived, in whatever order.
+# stops at the end mark, once as many characters as were sent have arrived (in whatever order),
+# or when nothing more has arrived for 10 s (characters were lost).
 python3 - "$WORK/$TARGET_OUT_NAME" "$END_MARK" "$WORK/text" >"$WORK/clock" <<'PY' &
 import sys, time
 path, mark, sent = sys.argv[1:]
 length = len(open(sent, encoding="utf-8").read()) + len(mark)
 deadline = time.monotonic() + 300
 first = None
+seen, changed = "", time.monotonic()
 while time.monotonic() < deadline:
     try:
         with open(path, encoding="utf-8", errors="replace") as file:
@@ -41,8 +43,13 @@ while time.monotonic() < deadline:
     now = time.monotonic()
     if text and first is None:
         first = now
+    if text != seen:
+        seen, changed = text, now
     if text.endswith(mark) or len(text) >= length:
         print(first, now)
+        break
+    if first is not None and now - changed > 10:
+        print(first, changed)
         break
     time.sleep(0.002)
 PY
@@ -65,6 +72,11 @@ lost = sum((collections.Counter(sent) - collections.Counter(got)).values())
 in_place = sum(b.size for b in difflib.SequenceMatcher(None, sent, got, autojunk=False).get_matching_blocks())
 reordered = len(sent) - lost - in_place
 seconds = float(last) - float(first)
+# Where the text went wrong, for the one who reads the row: the first few places.
+changes = [op for op in difflib.SequenceMatcher(None, sent, got, autojunk=False).get_opcodes() if op[0] != "equal"]
+for tag, i1, i2, j1, j2 in changes[:8]:
+    print(f"  {tag} at {i1}: sent {sent[max(i1 - 6, 0):i2 + 6]!r}, arrived {got[max(j1 - 6, 0):j2 + 6]!r}",
+          file=sys.stderr)
 print("typer    to last byte  (10,000 characters, GNOME Shell 43 headless, the portal, layout de)")
 print(f"portal   {seconds:8.2f} s  {len(sent)} sent  {len(got)} arrived  {lost} lost  {reordered} out of place  "
       f"{'exact' if got == sent else 'NOT exact'}  {seconds / len(sent) * 1000:.3f} ms per character")
