@@ -14,6 +14,7 @@ BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
 BENCH = os.path.dirname(os.path.abspath(__file__))
 rows = []  # (what, result, goal, met: True/False/None)
 notes = []
+wlroots_seconds = {}  # the wlroots rows of this run, for the portal row to be set beside
 
 
 def row(what, result, goal, met):
@@ -141,6 +142,7 @@ def typing_wayland():
         if not m:
             raise RuntimeError(f"typing_foot_wayland.sh printed no line for {name}:\n" + output[-2000:])
         found[name] = (float(m.group(1)), int(m.group(4)), int(m.group(5)), m.group(6) == "exact")
+        wlroots_seconds[name] = float(m.group(1))
     anchors = {}
     for name in ("x11", "x11-qt"):
         m = re.search(r"^" + name + r"\s+([0-9.]+) s\s+mean of the two\s+(exact|NOT exact)", output, re.MULTILINE)
@@ -160,6 +162,29 @@ def typing_wayland():
     x11 = anchors["x11"][0]
     row("  the Qt text field on Wayland against xterm on X11", f"{found['qt'][0] / x11:.2f} x", "(for comparison)",
         None)
+
+
+def typing_gnome():
+    what = "Typing 10,000 German characters through the GNOME portal (headless, de)"
+    goal = "exact, per character <= wlroots (Quillon into foot; into Qt)"
+    if not os.path.exists(os.path.join(BUILD, "text_target")):
+        return missing(what, goal, "text_target")
+    output = run([os.path.join(BENCH, "typing_gnome_portal.sh"), BUILD])
+    m = re.search(r"^portal\s+([0-9.]+) s\s+(\d+) sent\s+(\d+) arrived\s+(\d+) lost\s+(\d+) out of place\s+"
+                  r"(exact|NOT exact)\s+([0-9.]+) ms per character", output, re.MULTILINE)
+    if not m:
+        raise RuntimeError("typing_gnome_portal.sh printed no portal line:\n" + output[-2000:])
+    seconds, sent, exact, per_character = float(m.group(1)), int(m.group(2)), m.group(6) == "exact", float(m.group(7))
+    # The same text on sway in the same run, held against the faster of its two targets.
+    wlroots = min((wlroots_seconds[name] for name in ("quillon", "qt") if name in wlroots_seconds), default=None)
+    if wlroots is None:
+        row(what, f"{seconds:.2f} s ({per_character:.3f} ms per character), lost {m.group(4)}, "
+            f"reordered {m.group(5)}", goal, None)
+        notes.append(f"{what}: no wlroots row in this run to compare with.")
+        return
+    wlroots_per_character = wlroots / sent * 1000
+    row(what, f"{seconds:.2f} s = {per_character:.3f} ms per character (wlroots {wlroots_per_character:.3f} ms), "
+        f"lost {m.group(4)}, reordered {m.group(5)}", goal, exact and per_character <= wlroots_per_character)
 
 
 def typing_wine():
@@ -188,7 +213,8 @@ def load():
 
 
 load_before = load()
-for measure in (typing, typing_wayland, typing_wine, hotkey_latency, startup, reading_snippets, listing_files):
+for measure in (typing, typing_wayland, typing_gnome, typing_wine, hotkey_latency, startup, reading_snippets,
+                listing_files):
     try:
         measure()
     except Exception as error:  # one broken benchmark must not hide the others' rows

@@ -5,6 +5,14 @@
 #
 #   desktop_begin DESKTOP          the work folder, RING_ENV for a session of DESKTOP (KDE, GNOME)
 #                                  on the display wayland-q
+#   gnome_begin BUILD_DIR LAYOUT   desktop_begin GNOME, then gnome-shell headless on LAYOUT with
+#                                  its private system bus, the session bus, PipeWire, the user's
+#                                  keyboard and mouse (the overview closed) and the portal
+#   gnome_pick_snippet [SHOTS]     on GNOME: the picker command, a click on its first snippet
+#                                  (answer_box_after); SHOTS-picker.png and SHOTS-box.png, given
+#                                  a prefix
+#   gnome_give_consent [SHOT]      on GNOME: the desktop's question answered as a user does
+#                                  ("Allow remote interaction" on, "Share"); SHOT, a picture of it
 #   start_session_bus              the session bus (services it starts get the session's variables)
 #   start_pipewire                 PipeWire, which the portal needs for remote desktop sessions
 #   start_portal                   the portal, up and offering remote desktop sessions
@@ -12,8 +20,9 @@
 #                                  ring fails with that log when it dies (check_desktop_alive)
 #   start_user_input PROGRAM       the user's keyboard and mouse (a helper reading user_input_line.h)
 #   user_input LINE...             the user's keys and clicks, one after the other
-#   quillon_app BUILD_DIR          Quillon in $WORK/app with the hotkey Ctrl+K and the ring's
-#                                  snippet "zeichen.txt" of character_table.py
+#   quillon_app BUILD_DIR [SNIPPET]  Quillon in $WORK/app with the hotkey Ctrl+K and one snippet:
+#                                  the file SNIPPET, or else the ring's "zeichen.txt" of
+#                                  character_table.py
 #   start_quillon                  Quillon started as a user starts it
 #   start_target TITLE             the text target; returns once it has the focus
 #   target_focus_is IN OUT         the target got the focus IN times and lost it OUT times
@@ -28,7 +37,15 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 readonly TARGET_OUT_NAME=target.txt
-readonly KEY_SPACE=57 KEY_O=24
+readonly KEY_ESC=1 KEY_SPACE=57 KEY_O=24
+readonly GNOME_SCREEN_WIDTH=1280 GNOME_SCREEN_HEIGHT=1024
+# The picker's inside (394 x 400) and Qt's own window frame on GNOME, which draws none for its
+# programs: 30 pixels of title bar above, 3 at the other sides. mutter centres new windows here,
+# in the room below the shell's top bar.
+readonly PICKER_WIDTH=394 PICKER_HEIGHT=400 FRAME_TOP=30 FRAME_SIDE=3 TOP_BAR=32
+# The picker's first entry, from the top of its list (on every desktop).
+readonly PICKER_ENTRY_HEIGHT=15 PICKER_LIST_TOP=2
+readonly SHARE_BUTTON='842 400'
 readonly RING_DISPLAY=wayland-q
 readonly QUILLON_LOG_RULES='quillon.*.debug=false;quillon.*=true'
 DESKTOP_PROCESSES=()
@@ -41,6 +58,102 @@ desktop_begin() {
   RING_ENV=("DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/run/bus" "XDG_CURRENT_DESKTOP=$1" "XDG_SESSION_TYPE=wayland"
     "XDG_CONFIG_HOME=$WORK/home/.config" "XDG_DATA_HOME=$WORK/home/.local/share" "XDG_CACHE_HOME=$WORK/home/.cache"
     "QT_QPA_PLATFORM=wayland" "QT_LOGGING_RULES=$QUILLON_LOG_RULES")
+}
+
+gnome_begin() {
+  local build=$1 layout=$2
+  desktop_begin GNOME
+  RING_ENV+=("DBUS_SYSTEM_BUS_ADDRESS=unix:path=$WORK/run/system-bus")
+  # gnome-shell asks the system bus for logins and devices: a private one answers without them.
+  cat >"$WORK/system-bus.conf" <<CONFIG
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$WORK/run/system-bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*"/>
+    <allow receive_sender="*"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONFIG
+  chmod 0644 "$WORK/system-bus.conf"
+  desktop_process system-bus dbus-daemon --config-file="$WORK/system-bus.conf" --nofork
+  wait_for "the system bus" test -S "$WORK/run/system-bus"
+  start_session_bus
+  start_pipewire
+
+  as_user gsettings set org.gnome.desktop.input-sources sources "[('xkb', '$layout')]"
+  as_user gsettings set org.gnome.shell welcome-dialog-last-shown-version '999'
+  as_user gsettings set org.gnome.mutter center-new-windows true
+  # The ring's mouse starts each click from the top left corner, which would open the overview.
+  as_user gsettings set org.gnome.desktop.interface enable-hot-corners false
+
+  desktop_process gnome-shell gnome-shell --headless --wayland --no-x11 --wayland-display "$RING_DISPLAY" \
+    --virtual-monitor "${GNOME_SCREEN_WIDTH}x$GNOME_SCREEN_HEIGHT"
+  wait_for "GNOME's display" test -S "$WORK/run/$RING_DISPLAY"
+  check_desktop_alive
+  wait_for "mutter's remote desktop service" mutter_answers
+  # The seat has a keyboard only while a remote desktop session is open; the shell starts in its
+  # overview, whose search field would take the keys: Esc closes it.
+  start_user_input "$build/mutter_user_input"
+  user_input "$KEY_ESC"
+
+  start_portal
+}
+
+mutter_answers() {
+  as_user gdbus introspect --session --dest org.gnome.Mutter.RemoteDesktop --object-path /org/gnome/Mutter/RemoteDesktop
+}
+
+# The focus leaves the target before the picker is drawn: the click waits until the picker's
+# list covers the white of the target behind it.
+screen_not_white_at() {
+  user_input "screenshot $WORK/screen.png"
+  [ "$(convert "$WORK/screen.png" -format "%[pixel:p{$1,$2}]" info:)" != "srgba(255,255,255,1)" ]
+}
+
+# The key the user bound runs the picker command; the picker takes the focus from the target.
+gnome_pick_snippet() {
+  local shots=${1:-}
+  as_user "$APP/quillon" --picker
+  wait_for "the picker in front" target_focus_is 1 1
+  check_desktop_alive
+  local x y
+  x=$(((GNOME_SCREEN_WIDTH - PICKER_WIDTH - 2 * FRAME_SIDE) / 2 + FRAME_SIDE + 80))
+  y=$(((GNOME_SCREEN_HEIGHT + TOP_BAR - PICKER_HEIGHT - FRAME_TOP - FRAME_SIDE) / 2 + FRAME_TOP + PICKER_LIST_TOP +
+    PICKER_ENTRY_HEIGHT / 2))
+  wait_for "the picker drawn" screen_not_white_at "$x" "$y"
+  [ -n "$shots" ] && user_input "screenshot $shots-picker.png"
+  [ -n "$shots" ] && BOX_SHOT=$shots-box.png
+  answer_box_after user_input "click $x $y"
+}
+
+read_share_pixel() {
+  user_input "screenshot $WORK/screen.png"
+  SHARE_PIXEL=$(convert "$WORK/screen.png" -format "%[pixel:p{${SHARE_BUTTON/ /,}}]" info:)
+}
+
+share_pixel_changed_from() {
+  read_share_pixel
+  [ "$SHARE_PIXEL" != "$1" ]
+}
+
+# The picker steps aside; the desktop asks whether Quillon may control the keyboard. The user
+# switches on "Allow remote interaction" (it has the focus) and clicks "Share" (the question is
+# centred on the screen, its button at the top right), once that button is enabled.
+gnome_give_consent() {
+  local shot=${1:-}
+  WAIT_BOUND_SECONDS=60 wait_for "the desktop's question" target_focus_is 2 2
+  [ -n "$shot" ] && user_input "screenshot $shot"
+  read_share_pixel
+  local disabled_share=$SHARE_PIXEL
+  user_input "$KEY_SPACE"
+  # "Share" can be clicked once the switch is on: it turns from pale to full colour.
+  wait_for "the Share button to be enabled" share_pixel_changed_from "$disabled_share"
+  user_input "click $SHARE_BUTTON"
 }
 
 # desktop_process NAME COMMAND...
@@ -121,7 +234,11 @@ quillon_app() {
   mkdir -p "$APP/Mustertexte"
   cp "$build/quillon" "$APP/quillon"
   write_quillon_settings "$APP"
-  python3 "$(dirname "${BASH_SOURCE[0]}")/character_table.py" snippet "$APP/Mustertexte/zeichen.txt"
+  if [ -n "${2:-}" ]; then
+    cp "$2" "$APP/Mustertexte/"
+  else
+    python3 "$(dirname "${BASH_SOURCE[0]}")/character_table.py" snippet "$APP/Mustertexte/zeichen.txt"
+  fi
   [ "$(id -u)" -eq 0 ] && chown -R "$RING_USER:" "$APP"
   return 0
 }

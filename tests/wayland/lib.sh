@@ -63,7 +63,11 @@ ring_cleanup() {
   for pattern in "${RING_ALSO_END[@]}"; do
     pkill -u "$(ring_user_id)" -f "$pattern" 2>/dev/null || true
   done
-  finish_ring "$status" "${RING_PIDS[@]}"
+  # A program killed because it hung in its end leaves its own children behind (gnome-shell's
+  # second process, services a bus started): they end with the ring, first.
+  local children=()
+  ((${#RING_PIDS[@]})) && mapfile -t children < <(pgrep -P "$(IFS=,; echo "${RING_PIDS[*]}")" || true)
+  finish_ring "$status" "${RING_PIDS[@]}" "${children[@]}"
 }
 
 ensure_ring_user() {

@@ -16,7 +16,6 @@ readonly TARGET_TITLE='Notizen – Grüße'
 # Where the desktop does not tell programs the title of the window in front, the caption ends
 # after "in" (KWin shows it without the blank).
 readonly PICKER_CAPTION="Texte erstellen in"
-readonly PICKER_ENTRY_HEIGHT=15 PICKER_LIST_TOP=2
 
 desktop_begin KDE
 cat >"$WORK/home/.config/kxkbrc" <<CONFIG

@@ -1,5 +1,6 @@
 // The target program of the desktop rings: a plain text window whose whole text is written to
-// OUTPUT (UTF-8) after every change; FOCUS gets a line "in" each time the window gets the
+// OUTPUT (UTF-8) a few milliseconds after each change (one write for a burst of keys, so a long
+// text does not cost a file per key); FOCUS gets a line "in" each time the window gets the
 // keyboard focus and "out" each time it loses it, so the ring sees other windows come and go.
 // foot does not run under every desktop's headless mode; this Qt window does.
 //
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
@@ -24,10 +26,17 @@ int main(int argc, char** argv) {
     QPlainTextEdit editor;
     editor.setWindowTitle(QString::fromUtf8(argv[1]));
     editor.resize(640, 400);
-    QObject::connect(&editor, &QPlainTextEdit::textChanged, [&editor, &output] {
+    QTimer write;
+    write.setSingleShot(true);
+    write.setInterval(5);
+    QObject::connect(&write, &QTimer::timeout, [&editor, &output] {
         QSaveFile file(output);
         if (!file.open(QIODevice::WriteOnly) || file.write(editor.toPlainText().toUtf8()) < 0 || !file.commit())
             std::fprintf(stderr, "text_target: cannot write %s\n", qPrintable(output));
+    });
+    QObject::connect(&editor, &QPlainTextEdit::textChanged, [&write] {
+        if (!write.isActive())
+            write.start();
     });
     QObject::connect(&app, &QGuiApplication::focusWindowChanged, [&focus](QWindow* window) {
         QFile log(focus);
