@@ -210,8 +210,9 @@ start_user_input() {
   "${USER_COMMAND[@]}" <"$WORK/user-input" >"$WORK/user-input.log" 2>&1 &
   RING_PIDS+=($!)
   exec 7>"$WORK/user-input"
-  # A desktop just started under load takes long to open its remote desktop session.
-  WAIT_BOUND_SECONDS=60 wait_for "the user's keyboard and mouse" user_input_ready
+  # A desktop just started under load takes long to open its remote desktop session: gnome-shell
+  # has been seen to answer nothing for over a minute after its start.
+  WAIT_BOUND_SECONDS=160 wait_for "the user's keyboard and mouse" user_input_ready
 }
 
 inputs_done() {

@@ -22,6 +22,7 @@
 namespace {
 
 const QString kService = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
+constexpr int kStartTimeoutMs = 150000;
 
 bool succeeded(const QDBusMessage& reply) {
     if (reply.type() == QDBusMessage::ErrorMessage) {
@@ -37,12 +38,15 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QDBusConnection bus = QDBusConnection::sessionBus();
     QDBusInterface remoteDesktop(kService, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"), kService, bus);
+    // A shell just started on a busy machine has been seen to answer nothing for over a minute.
+    remoteDesktop.setTimeout(kStartTimeoutMs);
     const QDBusReply<QDBusObjectPath> created = remoteDesktop.call(QStringLiteral("CreateSession"));
     if (!created.isValid()) {
         std::fprintf(stderr, "no remote desktop session: %s\n", qPrintable(created.error().message()));
         return 1;
     }
     QDBusInterface session(kService, created.value().path(), kService + QStringLiteral(".Session"), bus);
+    session.setTimeout(kStartTimeoutMs);
     if (!succeeded(session.call(QStringLiteral("Start"))))
         return 1;
     if (!bus.registerService(QStringLiteral("org.gnome.Screenshot")))
