@@ -275,6 +275,23 @@ picker_aside_or_box() {
   target_focus_is 2 1 || quillon_asked
 }
 
+# The middle of the screen, where the box comes up, differs from the picture $1.
+screen_middle_changed_from() {
+  user_input "screenshot $WORK/screen.png"
+  local middle=300x160+490+430
+  [ "$(compare -metric AE "$1[$middle]" "$WORK/screen.png[$middle]" null: 2>&1)" != 0 ]
+}
+
+# Quillon says it asks a moment before the box is drawn: the picture $1 waits until the middle of
+# the screen changes (a box drawn already leaves it as it is: then it is taken at the bound).
+box_picture() {
+  user_input "screenshot $WORK/asked.png"
+  (WAIT_BOUND_SECONDS=5 wait_for "the box drawn" screen_middle_changed_from "$WORK/asked.png") 2>/dev/null || true
+  # The pictures taken in the subshell count as inputs done.
+  USER_INPUTS=$(grep -c '^done$' "$WORK/user-input.log")
+  user_input "screenshot $1"
+}
+
 # A click that comes as the picker is being shown may be lost: the user clicks again while
 # neither happened.
 answer_box_after() {
@@ -286,7 +303,7 @@ answer_box_after() {
   BOX_ANSWERED=false
   if quillon_asked; then
     BOX_ANSWERED=true
-    [ -n "${BOX_SHOT:-}" ] && user_input "screenshot $BOX_SHOT"
+    [ -n "${BOX_SHOT:-}" ] && box_picture "$BOX_SHOT"
     # Quillon says it asks before the box is shown and has the keyboard: the user presses the
     # access key of "Ohne diese Zeichen tippen" again while the box has not taken it.
     local presses=0
