@@ -37,7 +37,7 @@ def google_benchmark(program, *arguments, env=None):
 
 def missing(what, goal, piece):
     row(what, "not measured", goal, None)
-    notes.append(f"{what}: {piece} is not on main yet.")
+    notes.append(f"{what}: not built here; build it with {piece}.")
 
 
 def reading_snippets():
@@ -190,7 +190,7 @@ def typing_gnome():
 def typing_wine():
     what = "Typing 2,000 German characters into Notepad under Wine (us)"
     build_win64 = os.path.join(os.path.dirname(BUILD), "build-win64")
-    if not os.path.exists(os.path.join(build_win64, "bench", "wine", "notepad_watch.exe")):
+    if not os.path.exists(os.path.join(build_win64, "notepad_watch.exe")):
         return missing(what, "exact, <= the X server's time", "build-win64 (scripts/windows)")
     output = run([os.path.join(BENCH, "typing_notepad_wine.sh"), build_win64])
     found = {}
