@@ -282,14 +282,15 @@ screen_middle_changed_from() {
   [ "$(compare -metric AE "$1[$middle]" "$WORK/screen.png[$middle]" null: 2>&1)" != 0 ]
 }
 
-# Quillon says it asks a moment before the box is drawn: the picture $1 waits until the middle of
-# the screen changes (a box drawn already leaves it as it is: then it is taken at the bound).
+# Quillon says it asks a moment before the box is drawn: the picture $1 is the first screen whose
+# middle has changed, or the last one after 5 s (a box drawn already leaves the middle as it is).
 box_picture() {
   user_input "screenshot $WORK/asked.png"
-  (WAIT_BOUND_SECONDS=5 wait_for "the box drawn" screen_middle_changed_from "$WORK/asked.png") 2>/dev/null || true
-  # The pictures taken in the subshell count as inputs done.
-  USER_INPUTS=$(grep -c '^done$' "$WORK/user-input.log")
-  user_input "screenshot $1"
+  local deadline=$((SECONDS + 5))
+  until screen_middle_changed_from "$WORK/asked.png" || ((SECONDS >= deadline)); do
+    sleep "$POLL_SECONDS"
+  done
+  cp "$WORK/screen.png" "$1"
 }
 
 # A click that comes as the picker is being shown may be lost: the user clicks again while
