@@ -1,6 +1,9 @@
 #include "shell/desktop_factory.h"
 
 #include <QCoreApplication>
+#if defined(Q_OS_LINUX)
+#include <QDBusConnection>
+#endif
 #include <QGuiApplication>
 #include <cstring>
 
@@ -52,7 +55,8 @@ std::unique_ptr<Desktop> createPlatformDesktop() {
         return std::make_unique<X11Desktop>();
 #if defined(Q_OS_LINUX)
     if (platform == QLatin1String("wayland"))
-        return wayland::createWaylandDesktop(AppDir);
+        return wayland::createWaylandDesktop(QDBusConnection::sessionBus(), AppDir,
+                                            QGuiApplication::desktopFileName());
 #endif
     return std::make_unique<NullDesktop>(platform);
 }

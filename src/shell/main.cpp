@@ -1,3 +1,5 @@
+#include <QGuiApplication>
+
 #include <clocale>
 
 #include "shell/desktop_factory.h"
@@ -19,6 +21,9 @@ int main(int argc, char** argv) {
     if (handPickerRequestToRunningQuillon(argc, argv))
         return 0;
     const bool windowSystemChosen = chooseWindowSystem();
+    // Before the application exists: its windows carry the id to the desktop, which finds the
+    // menu entry of that name, and the desktop portal knows the program by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUILLON_APP_ID));
     QuillonApplication app(argc, argv);
     if (windowSystemChosen)
         qunsetenv("QT_QPA_PLATFORM");

@@ -6,6 +6,7 @@
 //   fake_portal --log FILE [--version N] [--no-shortcuts] [--shortcuts-from-session]
 //               [--no-remote-desktop] [--refuse-consent]
 //               [--reject-keycode N] [--close-at-keycode N]
+//               [--registry] [--bind-response N] [--refuse-bind]
 //
 // Keys by keysym are logged and answered with success, whatever would become of them: the real
 // desktops do the same, so a client must never rely on them.
@@ -38,6 +39,7 @@ const QString kRemoteDesktop = QStringLiteral("org.freedesktop.portal.RemoteDesk
 const QString kGlobalShortcuts = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kSession = QStringLiteral("org.freedesktop.portal.Session");
 const QString kControl = QStringLiteral("quillon.test.FakePortal");
+const QString kRegistry = QStringLiteral("org.freedesktop.host.portal.Registry");
 
 struct Settings {
     QString logFile;
@@ -48,6 +50,9 @@ struct Settings {
     bool refuseConsent = false;
     int rejectedKeycode = -1;
     int closingKeycode = -1;  // the user ends the session as this key comes
+    bool registry = false;    // the host registry of portal 1.19+
+    uint bindResponse = 0;    // BindShortcuts' answer code; it binds all the same
+    bool refuseBind = false;  // the user cancels BindShortcuts: code 1, nothing bound
 };
 
 // "key=value" for each option, sorted; the per-call handle tokens are left out.
@@ -92,6 +97,12 @@ public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
         const QString interface = message.interface();
         const QString member = message.member();
+        if (interface == kControl)
+            return control(message);
+        if (interface == kRegistry && settings_.registry)
+            return registerApp(message);
+        // As on the real portal, any call ties its connection to an app id (the empty one).
+        associated_.insert(message.service());
         if (interface == QLatin1String("org.freedesktop.DBus.Properties") && member == QLatin1String("Get"))
             return property(message);
         if (interface == kRemoteDesktop && settings_.remoteDesktop)
@@ -105,8 +116,6 @@ public:
             reply(message, {});
             return true;
         }
-        if (interface == kControl)
-            return control(message);
         return false;
     }
 
@@ -114,6 +123,20 @@ private:
     void record(const QString& line) {
         QTextStream(&log_) << line << '\n';
         log_.flush();
+    }
+
+    // The id is taken only as a connection's first call.
+    bool registerApp(const QDBusMessage& message) {
+        const QString appId = message.arguments().value(0).toString();
+        if (associated_.contains(message.service())) {
+            record(QStringLiteral("HostRegistry.Register %1 refused: already associated").arg(appId));
+            fail(message, QStringLiteral("Could not register app ID: Connection already associated with an application ID"));
+            return true;
+        }
+        associated_.insert(message.service());
+        record(QStringLiteral("HostRegistry.Register %1").arg(appId));
+        reply(message, {});
+        return true;
     }
 
     void reply(const QDBusMessage& call, const QVariantList& arguments) {
@@ -252,10 +275,17 @@ private:
         if (member == QLatin1String("BindShortcuts")) {
             const ShortcutList shortcuts = readShortcuts(args.value(1));
             record(QStringLiteral("GlobalShortcuts.BindShortcuts %1").arg(describe(shortcuts)));
+            const QVariantMap options = qdbus_cast<QVariantMap>(args.value(3));
+            if (!sessions_.contains(session) || settings_.refuseBind) {
+                answer(message, options, sessions_.contains(session) ? 1 : 2, {});
+                return true;
+            }
             if (!settings_.shortcutsFromSession)
                 bind(session, shortcuts);
-            answer(message, qdbus_cast<QVariantMap>(args.value(3)), sessions_.contains(session) ? 0 : 2,
-                   {{QStringLiteral("shortcuts"), boundList()}});
+            if (settings_.bindResponse != 0)
+                answer(message, options, settings_.bindResponse, {});
+            else
+                answer(message, options, 0, {{QStringLiteral("shortcuts"), boundList()}});
             return true;
         }
         return false;
@@ -330,6 +360,7 @@ private:
     QFile log_;
     QSet<QString> sessions_;
     QSet<QString> started_;
+    QSet<QString> associated_;
     QMap<QString, bool> persist_;
     QString bound_;
     QList<QPair<QString, QString>> boundTriggers_;
@@ -353,7 +384,12 @@ int main(int argc, char** argv) {
                        {QStringLiteral("refuse-consent"), QStringLiteral("The user refuses Start")},
                        {QStringLiteral("reject-keycode"), QStringLiteral("Key code to refuse"), QStringLiteral("n")},
                        {QStringLiteral("close-at-keycode"), QStringLiteral("Key code that ends the session"),
-                        QStringLiteral("n")}});
+                        QStringLiteral("n")},
+                       {QStringLiteral("registry"), QStringLiteral("Offer the host registry (portal 1.19+)")},
+                       {QStringLiteral("bind-response"),
+                        QStringLiteral("BindShortcuts' answer code, binding all the same (as GNOME 48.0 answers 2)"),
+                        QStringLiteral("n")},
+                       {QStringLiteral("refuse-bind"), QStringLiteral("The user cancels BindShortcuts")}});
     parser.process(app);
     Settings settings;
     settings.logFile = parser.value(QStringLiteral("log"));
@@ -365,6 +401,9 @@ int main(int argc, char** argv) {
     settings.refuseConsent = parser.isSet(QStringLiteral("refuse-consent"));
     if (parser.isSet(QStringLiteral("reject-keycode")))
         settings.rejectedKeycode = parser.value(QStringLiteral("reject-keycode")).toInt();
+    settings.registry = parser.isSet(QStringLiteral("registry"));
+    settings.bindResponse = parser.value(QStringLiteral("bind-response")).toUInt();
+    settings.refuseBind = parser.isSet(QStringLiteral("refuse-bind"));
     if (parser.isSet(QStringLiteral("close-at-keycode")))
         settings.closingKeycode = parser.value(QStringLiteral("close-at-keycode")).toInt();
 

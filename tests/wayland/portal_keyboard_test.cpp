@@ -67,29 +67,56 @@ protected:
     QTemporaryDir programFolder;
 };
 
-// One session for the whole run; each character typed by the keys of the user's own layout, by
-// key code, so that the desktop's keymap makes exactly the text of it: umlauts, ß, the AltGr and
-// Shift+AltGr levels, CR as Return. Never a keysym: the desktops answer success for those and
-// drop or change what their lookup gets wrong.
+// Each character typed by the keys of the user's own layout, by key code, so that the desktop's
+// keymap makes exactly the text of it: umlauts, ß, the AltGr and Shift+AltGr levels, CR as
+// Return. Never a keysym: the desktops answer success for those and drop or change what their
+// lookup gets wrong. A portal that cannot restore sessions (version 1) keeps its one session for
+// the whole run, as a new one would ask the user again.
 TEST_F(PortalKeyboardTest, OneSessionTypesEveryCharacterByTheKeysOfTheUsersLayout) {
     for (const auto& [layouts, group] : {std::pair{"de", 0u}, std::pair{"us,de", 1u}}) {
         SCOPED_TRACE(layouts);
-        FakePortalBus bus;
+        FakePortalBus bus({QStringLiteral("--version"), QStringLiteral("1")});
         ASSERT_TRUE(bus.ready());
         {
             PortalKeyboard keyboard = keyboardFor(bus, layouts, group);
             keyboard.typeText(QStringLiteral("Grüße\r€°¿ẞ@yz"));
             keyboard.typeText(QStringLiteral("a"));
+            EXPECT_TRUE(keyboard.hasSession());
             keyboard.typeText(QString());
         }
         const QStringList calls = bus.calls();
         ASSERT_GE(calls.size(), 4);
-        EXPECT_EQ(calls.mid(0, 3), (QStringList{kCreate, selectDevices(QStringLiteral("persist_mode=2 types=1")), kStart}));
+        EXPECT_EQ(calls.mid(0, 3), (QStringList{kCreate, selectDevices(QStringLiteral("types=1")), kStart}));
+        EXPECT_EQ(calls.filter(kCreate).size(), 1);
         EXPECT_EQ(calls.last(), kClose);
         EXPECT_TRUE(calls.filter(QStringLiteral("Keysym")).isEmpty()) << calls.join('\n').toStdString();
         EXPECT_EQ(test::receivedText(keymapOf(layouts, group), keyEventsIn(calls)), U"Grüße\r€°¿ẞ@yza");
-        QFile::remove(tokenFile());
     }
+}
+
+// Where the portal restores sessions by a token (version 2), a session lives only while a text is
+// typed, so the desktop's "being controlled" indicator is gone between texts; the next text
+// restores the session with the saved token, without a question. A text that fails ends its
+// session too.
+TEST_F(PortalKeyboardTest, ARestorableSessionLivesOnlyWhileATextIsTyped) {
+    FakePortalBus bus({QStringLiteral("--reject-keycode"), QString::number(kE)});
+    ASSERT_TRUE(bus.ready());
+    PortalKeyboard keyboard = keyboardFor(bus);
+    keyboard.typeText(QStringLiteral("a"));
+    EXPECT_FALSE(keyboard.hasSession());
+    keyboard.typeText(QStringLiteral("b"));
+    EXPECT_FALSE(keyboard.hasSession());
+    EXPECT_THROW(keyboard.typeText(QStringLiteral("ce")), PortalKeyboardError);
+    EXPECT_FALSE(keyboard.hasSession());
+    const QStringList expected =
+        QStringList{kCreate, selectDevices(QStringLiteral("persist_mode=2 types=1")), kStart} + pressAndRelease({kA}) +
+        QStringList{kClose, kCreate, selectDevices(QStringLiteral("persist_mode=2 restore_token=fake-token-1 types=1")),
+                    kStart} +
+        pressAndRelease({kB}) +
+        QStringList{kClose, kCreate, selectDevices(QStringLiteral("persist_mode=2 restore_token=fake-token-2 types=1")),
+                    kStart} +
+        pressAndRelease({kC}) + QStringList{key(kE, 1), key(kE, 0), kClose};
+    EXPECT_EQ(bus.calls(), expected);
 }
 
 // The desktop's answer is remembered: the next run hands the token back, so the user is asked
@@ -189,10 +216,10 @@ TEST_F(PortalKeyboardTest, AnUnknownLayoutTypesNothing) {
     EXPECT_TRUE(bus.calls().isEmpty()) << bus.calls().join('\n').toStdString();
 }
 
-// The desktop ends the session while Quillon runs (the user stopped the sharing): the next
-// typing opens a new one, restored with the saved token, and types.
+// The desktop ends the session it keeps for the run (the user stopped the sharing): the next
+// typing opens a new one and types.
 TEST_F(PortalKeyboardTest, AfterTheDesktopClosesTheSessionTheNextTypingStartsANewOne) {
-    FakePortalBus bus;
+    FakePortalBus bus({QStringLiteral("--version"), QStringLiteral("1")});
     ASSERT_TRUE(bus.ready());
     PortalKeyboard keyboard = keyboardFor(bus);
     keyboard.typeText(QStringLiteral("a"));
@@ -201,10 +228,8 @@ TEST_F(PortalKeyboardTest, AfterTheDesktopClosesTheSessionTheNextTypingStartsANe
 
     keyboard.typeText(QStringLiteral("b"));
     const QStringList expected =
-        QStringList{kCreate, selectDevices(QStringLiteral("persist_mode=2 types=1")), kStart} +
-        pressAndRelease({kA}) +
-        QStringList{kCreate, selectDevices(QStringLiteral("persist_mode=2 restore_token=fake-token-1 types=1")), kStart} +
-        pressAndRelease({kB});
+        QStringList{kCreate, selectDevices(QStringLiteral("types=1")), kStart} + pressAndRelease({kA}) +
+        QStringList{kCreate, selectDevices(QStringLiteral("types=1")), kStart} + pressAndRelease({kB});
     EXPECT_EQ(bus.calls(), expected);
 }
 
@@ -225,8 +250,9 @@ TEST_F(PortalKeyboardTest, ASessionEndedWhileTypingStopsThereAndSaysSo) {
     EXPECT_FALSE(keyboard.hasSession());
 
     keyboard.typeText(QStringLiteral("e"));
-    EXPECT_EQ(bus.calls().filter(QStringLiteral("CreateSession")).size(), 2);
-    EXPECT_EQ(bus.calls().last(), key(kE, 0));
+    const QStringList calls = bus.calls();
+    EXPECT_EQ(calls.filter(QStringLiteral("CreateSession")).size(), 2);
+    EXPECT_EQ(calls.mid(calls.size() - 2), (QStringList{key(kE, 0), kClose}));
 }
 
 }  // namespace

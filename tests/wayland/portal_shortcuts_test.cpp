@@ -141,6 +141,38 @@ TEST(PortalHotkeysTest, ADesktopThatBindsWithTheSessionIsNotAskedAgain) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow.presses.size() == 1; }, 5000));
 }
 
+// The desktop's list decides whether the hotkey is bound, not BindShortcuts' answer code: GNOME
+// 48.0's portal answers 2 for a bind the user confirmed. A cancelled bind stays unbound.
+TEST(PortalHotkeysTest, TheDesktopsListDecidesWhatIsBound) {
+    struct Case {
+        const char* option;
+        bool bound;
+        const char* way;
+    };
+    const Case cases[] = {
+        {"--bind-response=2", true,
+         "Hotkey über das Desktop-Portal: Ctrl+K (vom Desktop eingerichtet, in seinen Einstellungen änderbar)."},
+        {"--refuse-bind", false, "Hotkey über das Desktop-Portal: vom Desktop nicht eingerichtet."},
+    };
+    for (const Case& c : cases) {
+        FakePortalBus bus({QString::fromLatin1(c.option)});
+        ASSERT_TRUE(bus.ready());
+        PortalHotkeys hotkeys(std::make_unique<PortalShortcuts>(bus.connection()));
+        QSignalSpy answered(&hotkeys.shortcuts(), &PortalShortcuts::bindAnswered);
+        RecordingWindow mainWindow;
+        const quint16 id = 0x404B;
+        ASSERT_TRUE(hotkeys.registerHotKey(&mainWindow, id, Modifier::Control, 'K'));
+        ASSERT_TRUE(answered.wait(5000)) << c.option;
+        EXPECT_EQ(answered.first().first().toBool(), c.bound) << c.option;
+        const QString entry = shortcutEntry(id, QStringLiteral("CTRL+k"));
+        EXPECT_EQ(bus.calls(), QStringList({createSessionCall(entry), QStringLiteral("GlobalShortcuts.ListShortcuts"),
+                                            QStringLiteral("GlobalShortcuts.BindShortcuts ") + entry,
+                                            QStringLiteral("GlobalShortcuts.ListShortcuts")}))
+            << c.option;
+        EXPECT_EQ(hotkeys.wayInForce(), QString::fromUtf8(c.way)) << c.option;
+    }
+}
+
 // A key without a trigger the desktop understands is bound without keys: the line says so, and
 // that the user picks them in the desktop's settings.
 TEST(PortalHotkeysTest, AShortcutBoundWithoutKeysIsNamedSo) {
@@ -197,6 +229,25 @@ TEST_F(WaylandChoiceTest, WithoutThePortalsInterfacesThereIsNoKeyboardAndOnlyThe
     const QString way = hotkeys->wayInForce();
     EXPECT_FALSE(way.contains(QStringLiteral("Desktop-Portal"))) << way.toStdString();
     EXPECT_TRUE(way.contains(QStringLiteral("--picker"))) << way.toStdString();
+}
+
+// The program introduces itself to the portal by its app id before anything else: a portal
+// that has seen any other call from the connection (a property read included) refuses the id.
+// Where the portal has no registry (before 1.19) the program goes on as before.
+TEST_F(WaylandChoiceTest, TheAppIdIsRegisteredBeforeAnyOtherPortalCall) {
+    for (const bool registry : {true, false}) {
+        FakePortalBus bus(registry ? QStringList{QStringLiteral("--registry")} : QStringList{});
+        ASSERT_TRUE(bus.ready());
+        const auto desktop = createWaylandDesktop(bus.connection(), folder.path() + QLatin1Char('/'),
+                                                  QStringLiteral("org.example.Quillon"));
+        EXPECT_TRUE(desktop->missingForTyping().isEmpty()) << registry;
+        const QStringList calls = bus.calls();
+        if (registry) {
+            ASSERT_FALSE(calls.isEmpty());
+            EXPECT_EQ(calls.first(), QStringLiteral("HostRegistry.Register org.example.Quillon"));
+        }
+        EXPECT_TRUE(calls.filter(QStringLiteral("refused")).isEmpty()) << calls.join('\n').toStdString();
+    }
 }
 
 // Both ways deliver a press: the portal's shortcut and "quillon --picker".

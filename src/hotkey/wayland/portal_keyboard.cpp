@@ -80,8 +80,19 @@ void PortalKeyboard::typeText(const QString& text) {
         }
     } catch (const PortalKeyboardError&) {
         releaseAfterFailure(down);
+        endRestorableSession();
         throw;
     }
+    endRestorableSession();
+}
+
+// A session the desktop restores without asking ends with its text, and with it the desktop's
+// "being controlled" indicator; the next text restores it by the token.
+void PortalKeyboard::endRestorableSession() {
+    if (!restorable_ || !hasSession())
+        return;
+    qCInfo(waylandLog) << "portal keyboard: text done, session closed until the next text";
+    closeSession();
 }
 
 // A level key left down would change every key the user presses next.
@@ -177,12 +188,14 @@ void PortalKeyboard::startSession() {
             qCWarning(waylandLog) << "portal keyboard: Start granted no keyboard";
             failBeforeTyping(QStringLiteral("die Erlaubnis, die Tastatur zu steuern, wurde nicht erteilt."));
         }
+        restorable_ = false;
         if (persisting) {
             const QString token = started.value(QStringLiteral("restore_token")).toString();
             if (token.isEmpty())
                 tokenFile_.remove();
             else
                 tokenFile_.save(token);
+            restorable_ = !token.isEmpty();
         }
         waitForFocusToSettle();
     } catch (const PortalKeyboardError&) {

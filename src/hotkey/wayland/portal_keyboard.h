@@ -34,11 +34,13 @@ inline const QString kRestoreTokenFileName = QStringLiteral("Quillon-Freigabe.to
 //
 // The session is started at the first typing, not at program start: the desktop then asks
 // "may Quillon control the keyboard?" right after the user picked a snippet, when the question
-// makes sense, and a Quillon that is started with the desktop but never used never asks. The
-// session is kept for the whole run. Where the portal can remember the answer, its restore
-// token is kept in tokenFile, so the question comes once, not at every start. When the desktop
-// ends the session, the next typing starts a new one (restored without a question where the
-// token allows), as the user expects typing to keep working.
+// makes sense, and a Quillon that is started with the desktop but never used never asks. Where
+// the portal can remember the answer (version 2), its restore token is kept in tokenFile, so the
+// question comes once, not at every start, and the session lives only while a text is typed: the
+// desktop's "being controlled" indicator goes with it, and the next text restores the session
+// silently by the token. Without a token (version 1) the session is kept for the whole run, as
+// closing it would bring the question back at the next text. When the desktop ends the session,
+// the next typing starts a new one, as the user expects typing to keep working.
 class PortalKeyboard : public QObject, public KeyboardOutput {
     Q_OBJECT
 
@@ -77,6 +79,7 @@ private:
     void sendKey(const KeyCodeEvent& event);
     QDBusMessage keyCall(std::uint32_t evdevCode, uint state) const;
     void releaseAfterFailure(const std::vector<std::uint32_t>& down);
+    void endRestorableSession();
     void closeSession();
     void dropSession();
 
@@ -84,6 +87,7 @@ private:
     RestoreTokenFile tokenFile_;
     std::unique_ptr<KeymapSource> keymap_;
     QString session_;
+    bool restorable_ = false;  // the session has a restore token, so closing it costs no question
 };
 
 }  // namespace quillon::wayland

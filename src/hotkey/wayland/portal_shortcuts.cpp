@@ -184,27 +184,29 @@ void PortalShortcuts::createSession() {
         }
         bus_.connect(kPortalService, session_, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Closed"),
                      this, SLOT(onSessionClosed(QDBusMessage)));
-        listShortcuts();
+        // A desktop that took the shortcuts with the session is done; BindShortcuts there would
+        // only open its settings at every start.
+        listShortcuts([this] { bindAll(); });
     });
 }
 
-// Asks which shortcuts the new session holds: a desktop that took them from CreateSession is
-// done; BindShortcuts there would only open its settings at every start.
-void PortalShortcuts::listShortcuts() {
+// Asks which shortcuts the session holds; notListed runs when the desktop's list lacks one of ours
+// (or the desktop does not answer).
+void PortalShortcuts::listShortcuts(std::function<void()> notListed) {
     const QString token = newPortalToken();
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kGlobalShortcuts,
                                                        QStringLiteral("ListShortcuts"));
     call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariantMap{{QStringLiteral("handle_token"), token}};
-    sendPortalRequest(bus_, call, token, this, [this](const PortalAnswer& answer) {
+    sendPortalRequest(bus_, call, token, this, [this, notListed = std::move(notListed)](const PortalAnswer& answer) {
         if (answer.status == PortalAnswer::Status::Success && takeBoundShortcuts(answer.results)) {
-            qCInfo(waylandLog) << "global shortcuts: bound with the session:" << boundTriggers_;
+            qCInfo(waylandLog) << "global shortcuts: listed as bound:" << boundTriggers_;
             emit bindAnswered(true);
             return;
         }
         if (answer.status != PortalAnswer::Status::Success)
             qCWarning(waylandLog) << "global shortcuts: ListShortcuts failed:" << static_cast<int>(answer.status)
                                   << answer.error;
-        bindAll();
+        notListed();
     });
 }
 
@@ -237,13 +239,19 @@ void PortalShortcuts::bindAll() {
     call << QVariant::fromValue(QDBusObjectPath(session_)) << entries() << QString()
          << QVariantMap{{QStringLiteral("handle_token"), token}};
     sendPortalRequest(bus_, call, token, this, [this](const PortalAnswer& answer) {
-        const bool bound = answer.status == PortalAnswer::Status::Success;
-        if (bound)
+        if (answer.status == PortalAnswer::Status::Success) {
             takeBoundShortcuts(answer.results);
-        else
-            qCWarning(waylandLog) << "global shortcuts: BindShortcuts failed:" << static_cast<int>(answer.status)
-                                  << answer.error;
-        emit bindAnswered(bound);
+            emit bindAnswered(true);
+            return;
+        }
+        // What counts is the desktop's list: GNOME 48's portal answers a bind the user confirmed
+        // with code 2 all the same.
+        qCWarning(waylandLog) << "global shortcuts: BindShortcuts answered" << static_cast<int>(answer.status)
+                              << answer.error << "- asking the desktop which shortcuts it holds";
+        listShortcuts([this] {
+            qCWarning(waylandLog) << "global shortcuts: the desktop does not list every shortcut of Quillon's as bound";
+            emit bindAnswered(false);
+        });
     });
 }
 

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace quillon::wayland {
 
 // The trigger for modifiers + a Windows virtual-key code in the notation the desktop's shortcut
@@ -31,7 +33,8 @@ bool desktopServesShortcuts(const QString& desktops, const QString& shellVersion
 // Desktops bind in one of two ways. KDE Plasma 5.27 takes the shortcuts only from the session's
 // creation (its BindShortcuts ignores the list and opens the system settings); the others bind
 // what BindShortcuts passes. The list goes with CreateSession, and BindShortcuts follows only
-// when the desktop's list of the session's shortcuts does not hold them all.
+// when the desktop's list of the session's shortcuts does not hold them all. A shortcut counts as
+// bound when the desktop lists it, whatever BindShortcuts answered.
 class PortalShortcuts : public QObject {
     Q_OBJECT
 
@@ -70,7 +73,7 @@ private:
 
     QVariant entries() const;
     void createSession();
-    void listShortcuts();
+    void listShortcuts(std::function<void()> notListed);
     void bindAll();
     // Takes the desktop's list of bound shortcuts from an answer; true when it names every one of ours.
     bool takeBoundShortcuts(const QVariantMap& results);

@@ -1,6 +1,7 @@
 #include "hotkey/wayland/wayland_desktop.h"
 
 #include "hotkey/wayland/both_hotkeys.h"
+#include "hotkey/wayland/host_registry.h"
 #include "hotkey/wayland/picker_command_hotkeys.h"
 #include "hotkey/wayland/portal_hotkeys.h"
 #include "hotkey/wayland/portal_keyboard.h"
@@ -61,10 +62,11 @@ std::unique_ptr<Hotkeys> chooseHotkeys(const QDBusConnection& portalBus, const Q
             std::make_unique<PortalHotkeys>(std::make_unique<PortalShortcuts>(portalBus)), std::move(picker));
 }
 
-std::unique_ptr<WaylandDesktop> createWaylandDesktop(const QString& appDir) {
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    KeyboardChoice keyboard = chooseKeyboard(bus, appDir + kRestoreTokenFileName);
-    return std::make_unique<WaylandDesktop>(chooseHotkeys(bus, PickerRequests::socketNameFor(appDir)),
+std::unique_ptr<WaylandDesktop> createWaylandDesktop(const QDBusConnection& portalBus, const QString& appDir,
+                                                     const QString& appId) {
+    registerWithHostRegistry(portalBus, appId);
+    KeyboardChoice keyboard = chooseKeyboard(portalBus, appDir + kRestoreTokenFileName);
+    return std::make_unique<WaylandDesktop>(chooseHotkeys(portalBus, PickerRequests::socketNameFor(appDir)),
                                             std::move(keyboard.output), std::move(keyboard.missing));
 }
 

@@ -50,7 +50,9 @@ KeyboardChoice chooseKeyboard(const QDBusConnection& portalBus, const QString& t
 std::unique_ptr<Hotkeys> chooseHotkeys(const QDBusConnection& portalBus, const QString& socketName);
 
 // The Wayland desktop for the program in appDir: hotkeys and typing as the choosers find, with
-// the portal on the user's session bus.
-std::unique_ptr<WaylandDesktop> createWaylandDesktop(const QString& appDir);
+// the portal on portalBus (the user's session bus), to which the program is first introduced by
+// its appId (see registerWithHostRegistry).
+std::unique_ptr<WaylandDesktop> createWaylandDesktop(const QDBusConnection& portalBus, const QString& appDir,
+                                                     const QString& appId);
 
 }  // namespace quillon::wayland

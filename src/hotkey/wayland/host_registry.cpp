@@ -1,0 +1,29 @@
+#include "hotkey/wayland/host_registry.h"
+
+#include <QDBusMessage>
+
+#include "hotkey/wayland/portal_request.h"
+#include "hotkey/wayland/wayland_log.h"
+
+namespace quillon::wayland {
+
+bool registerWithHostRegistry(const QDBusConnection& bus, const QString& appId) {
+    if (appId.isEmpty()) {
+        qCInfo(waylandLog) << "host registry: no app id to register";
+        return false;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
+                                                       QStringLiteral("org.freedesktop.host.portal.Registry"),
+                                                       QStringLiteral("Register"));
+    call << appId << QVariantMap{};
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        qCInfo(waylandLog).noquote() << "host registry: app id" << appId << "not registered:" << reply.errorName()
+                                     << reply.errorMessage();
+        return false;
+    }
+    qCInfo(waylandLog).noquote() << "host registry: registered as" << appId;
+    return true;
+}
+
+}  // namespace quillon::wayland
