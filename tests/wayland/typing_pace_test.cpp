@@ -23,7 +23,7 @@ struct ScriptedDesktop {
     std::chrono::steady_clock::time_point now{};
     milliseconds paused{0};
     int reads = 0;
-    std::function<bool()> stopped;
+    std::function<bool()> stopped = {};
 
     TypingPace pace() {
         return TypingPace(
