@@ -26,16 +26,19 @@ app=$WORK/app
 mkdir -p "$app/Mustertexte"
 cp "$build/quillon" "$app/quillon"
 write_quillon_settings "$app"
-python3 "$(dirname "$0")/letter_text.py" "$TEXT_LENGTH" 4242 "$WORK/letter" <<'WORDS'
+# A letter of 20,000 characters, repeated (the generator takes long for a long one).
+python3 "$(dirname "$0")/letter_text.py" 20000 4242 "$WORK/part" <<'WORDS'
 Sehr geehrte Frau Müller, für Ihre Anfrage vom 12. März danken wir herzlich. Größe:
 3 Kartons à 25 Stück, Preis 149,90 € (zzgl. 19 % MwSt.) – „Schöne Grüße“ & Öl, Äpfel,
 Übermaß; E-Mail: info@beispiel.de, §4 Abs. 2; {x} [y] <z> ~ | \ ^ ° ´ ` ' " # * + = ? ! $ /
 WORDS
-python3 - "$WORK/letter" "$app/Mustertexte/brief.txt" "$WORK/expected-all" <<'PY'
+python3 - "$WORK/part" "$TEXT_LENGTH" "$WORK/letter" "$app/Mustertexte/brief.txt" "$WORK/expected-all" <<'PY'
 import sys
-text = open(sys.argv[1], "rb").read()
-open(sys.argv[2], "wb").write(text.replace(b"\r", b"\r\n"))   # as Windows saves it
-open(sys.argv[3], "wb").write(text.replace(b"\r", b"\n"))     # as foot's cat writes it
+part, length = open(sys.argv[1], encoding="utf-8").read(), int(sys.argv[2])
+text = (part * (length // len(part) + 1))[:length].encode()
+open(sys.argv[3], "wb").write(text)
+open(sys.argv[4], "wb").write(text.replace(b"\r", b"\r\n"))   # as Windows saves it
+open(sys.argv[5], "wb").write(text.replace(b"\r", b"\n"))     # as foot's cat writes it
 PY
 [ "$(id -u)" -eq 0 ] && chown -R "$RING_USER:" "$app"
 
