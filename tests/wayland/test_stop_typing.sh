@@ -61,7 +61,7 @@ wait_for "the picker to step aside" window_gone "$PICKER_CAPTION"
 
 # Part way through the text, the user presses the hotkey again.
 total_bytes=$(stat -c %s "$WORK/expected-all")
-wait_for_file_size "$WORK/target.out" $((total_bytes / 20))
+wait_for_file_size "$WORK/target.out" $((total_bytes / 50))
 user_press "ctrl+$KEY_K"
 
 stopped_after() {
