@@ -2,9 +2,25 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <stdexcept>
 #include <string>
 
 namespace quillon {
+
+// The user stopped a text while it was being typed (see KeyboardOutput::stopTyping); the message
+// says in German how far it got.
+class TypingStopped : public std::runtime_error {
+public:
+    // typed of the text's characters went out; next is the first one that did not (unused when
+    // typed is 0).
+    TypingStopped(std::size_t typed, std::size_t total, char32_t next);
+
+    std::size_t typed() const { return typed_; }
+
+private:
+    std::size_t typed_;
+};
 
 // Typing into the window that has the keyboard focus. How the keys are made is the desktop's
 // business: key codes through the layout (see key_code_typing.h), or text handed over directly.
@@ -12,7 +28,7 @@ class KeyboardOutput {
 public:
     virtual ~KeyboardOutput() = default;
 
-    // Types text; a CR is a press of Return.
+    // Types text; a CR is a press of Return. Throws TypingStopped when stopTyping came meanwhile.
     virtual void typeText(const QString& text) = 0;
 
     // The characters of text that this desktop cannot type, each once in the text's order, known
@@ -20,6 +36,13 @@ public:
     // that types every character (by keymaps or spare key codes of its own, or by Unicode events)
     // keeps this default.
     virtual std::u32string untypableCharacters(const QString& /*text*/) { return {}; }
+
+    // The user asks to stop the text being typed (the hotkey pressed again while typeText runs):
+    // true when one is, and typeText then ends after the character on its way, with no key held,
+    // by throwing TypingStopped; a press after its last character is too late and changes
+    // nothing. A desktop that types a text in one short burst, during which no press can arrive,
+    // keeps this default.
+    virtual bool stopTyping() { return false; }
 };
 
 }  // namespace quillon

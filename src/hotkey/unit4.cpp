@@ -120,7 +120,12 @@ void TForm4::FileListBox1Click() {
                 qCWarning(lcHotkey, "nothing typed: the target window 0x%llx did not come to the front", TargetWindow);
             return;
         }
-        desktop().keyboard().typeText(typed);
+        try {
+            desktop().keyboard().typeText(typed);
+        } catch (const TypingStopped& stopped) {
+            qCInfo(lcHotkey) << "the hotkey stopped the text after" << stopped.typed() << "characters";
+            dialogs().showInformation(QString::fromUtf8(stopped.what()));
+        }
     }
 }
 

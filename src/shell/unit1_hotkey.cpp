@@ -31,6 +31,9 @@ void TForm1::WMHotKey(quint16 id) {
     // While a start-up box is open the hotkey is live but the picker may not exist yet.
     if (id != FHotKey || !Form4)
         return;
+    // Pressed again while a text is being typed: the user wants that text stopped, not the picker.
+    if (desktop().keyboard().stopTyping())
+        return;
     TargetWindows& windows = desktop().windows();
     const WindowHandle foreground = windows.windowInFront().value_or(0);
     // Neither our main window nor the picker can be the target: keys typed into the picker would

@@ -98,12 +98,23 @@ void FakeDesktop::sendKey(quint8 virtualKey, bool up) {
     keyEvents.push_back({virtualKey, up});
 }
 
-void FakeDesktop::beginTyping(const QString&) {
+void FakeDesktop::beginTyping(const QString& text) {
     calls.push_back(QStringLiteral("beginTyping"));
+    typing_ = codePointsOf(text);
+    endsBefore_ = characterEnds.size();
+    stopAsked_ = false;
 }
 
 void FakeDesktop::endTyping() {
     calls.push_back(QStringLiteral("endTyping"));
+    typing_.clear();
+}
+
+bool FakeDesktop::stopTyping() {
+    if (typing_.empty() || !whileTyping)
+        return false;
+    stopAsked_ = true;
+    return true;
 }
 
 void FakeDesktop::typeCharacterWithoutKey(char32_t c) {
@@ -112,6 +123,12 @@ void FakeDesktop::typeCharacterWithoutKey(char32_t c) {
 
 void FakeDesktop::endCharacter() {
     characterEnds.push_back(keyEvents.size());
+    const std::size_t typed = characterEnds.size() - endsBefore_;
+    if (!whileTyping || typed >= typing_.size())
+        return;
+    whileTyping(typed);
+    if (stopAsked_)
+        throw TypingStopped(typed, typing_.size(), typing_[typed]);
 }
 
 int FakeDesktop::startProgram(const QString& program, const QString& folder) {

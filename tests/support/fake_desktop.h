@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -53,6 +54,10 @@ public:
     // Characters the desktop says before typing that it cannot type (like the portal's keyboard
     // for characters on no key of the layout); empty: it types every character.
     std::u32string untypable;
+    // A desktop whose typing takes a while, like Wayland's: called between two characters of a
+    // text with the number typed so far, while the test plays the user (presses the hotkey
+    // again). Unset: a desktop that types a text in one burst, which nothing can stop.
+    std::function<void(std::size_t typed)> whileTyping;
     // The layout: low byte key, high byte shift bits; a missing character is on no key.
     std::map<char16_t, qint16> layout;
     std::set<std::pair<quint32, quint32>> heldByOtherPrograms;  // (modifiers, key)
@@ -84,6 +89,7 @@ public:
 
     void typeText(const QString& text) override;
     std::u32string untypableCharacters(const QString& text) override;
+    bool stopTyping() override;
 
     std::optional<KeyStroke> keyFor(char16_t c) override;
     void sendKey(quint8 virtualKey, bool up) override;
@@ -97,6 +103,9 @@ public:
 
 private:
     AtomTable atoms_;
+    std::u32string typing_;  // the characters of the text being typed
+    std::size_t endsBefore_ = 0;  // characterEnds before it
+    bool stopAsked_ = false;
 };
 
 }  // namespace quillon

@@ -7,9 +7,14 @@
 //               [--no-remote-desktop] [--refuse-consent]
 //               [--reject-keycode N] [--close-at-keycode N]
 //               [--registry] [--bind-response N] [--refuse-bind]
+//               [--shortcut-at-start] [--shortcut-at-keycode N]
 //
 // Keys by keysym are logged and answered with success, whatever would become of them: the real
 // desktops do the same, so a client must never rely on them.
+//
+// --shortcut-at-start and --shortcut-at-keycode play a user who presses the bound shortcut
+// (Activated, id "quillon-hotkey") while the desktop asks for consent, or as the Nth key event with
+// that key code comes (counting presses and releases; N given as CODE or CODE:NTH).
 //
 // Driven by the tests through /control (interface quillon.test.FakePortal):
 //   CloseSessions()   the desktop ends every open session (Closed signal)
@@ -53,6 +58,9 @@ struct Settings {
     bool registry = false;    // the host registry of portal 1.19+
     uint bindResponse = 0;    // BindShortcuts' answer code; it binds all the same
     bool refuseBind = false;  // the user cancels BindShortcuts: code 1, nothing bound
+    bool shortcutAtStart = false;
+    int shortcutKeycode = -1;  // the user presses the shortcut as this key's event number
+    int shortcutEvent = 1;     // shortcutEvent comes
 };
 
 // "key=value" for each option, sorted; the per-call handle tokens are left out.
@@ -219,6 +227,8 @@ private:
                 return true;
             }
             started_.insert(session);
+            if (settings_.shortcutAtStart)
+                pressShortcut();
             QVariantMap results{{QStringLiteral("devices"), uint{1}}};
             if (persist_.value(session))
                 results.insert(QStringLiteral("restore_token"), QStringLiteral("fake-token-%1").arg(++tokens_));
@@ -238,6 +248,8 @@ private:
             record(QStringLiteral("RemoteDesktop.NotifyKeyboardKeycode keycode=%1 state=%2").arg(keycode).arg(state));
             if (keycode == settings_.closingKeycode && started_.contains(session))
                 closeSessions();
+            if (keycode == settings_.shortcutKeycode && ++shortcutKeyEvents_ == settings_.shortcutEvent)
+                pressShortcut();
             if (!started_.contains(session))
                 fail(message, QStringLiteral("Session is not started"));
             else if (keycode == settings_.rejectedKeycode)
@@ -338,6 +350,15 @@ private:
         sessions_.clear();
     }
 
+    // The signal leaves ahead of the reply to the call during which the user pressed the keys.
+    void pressShortcut(const QString& id = QStringLiteral("quillon-hotkey")) {
+        const QString session = bound_.isEmpty() ? kPath + QStringLiteral("/session/unbound") : bound_;
+        QDBusMessage signal = QDBusMessage::createSignal(kPath, kGlobalShortcuts, QStringLiteral("Activated"));
+        signal << QVariant::fromValue(QDBusObjectPath(session)) << id << QDateTime::currentMSecsSinceEpoch()
+               << QVariantMap{};
+        bus_.send(signal);
+    }
+
     bool control(const QDBusMessage& message) {
         if (message.member() == QLatin1String("CloseSessions")) {
             closeSessions();
@@ -345,10 +366,7 @@ private:
             return true;
         }
         if (message.member() == QLatin1String("Activate")) {
-            QDBusMessage signal = QDBusMessage::createSignal(kPath, kGlobalShortcuts, QStringLiteral("Activated"));
-            signal << QVariant::fromValue(QDBusObjectPath(bound_)) << message.arguments().value(0).toString()
-                   << QDateTime::currentMSecsSinceEpoch() << QVariantMap{};
-            bus_.send(signal);
+            pressShortcut(message.arguments().value(0).toString());
             reply(message, {});
             return true;
         }
@@ -365,6 +383,7 @@ private:
     QString bound_;
     QList<QPair<QString, QString>> boundTriggers_;
     int counter_ = 0;
+    int shortcutKeyEvents_ = 0;
     int tokens_ = 0;
 };
 
@@ -389,7 +408,11 @@ int main(int argc, char** argv) {
                        {QStringLiteral("bind-response"),
                         QStringLiteral("BindShortcuts' answer code, binding all the same (as GNOME 48.0 answers 2)"),
                         QStringLiteral("n")},
-                       {QStringLiteral("refuse-bind"), QStringLiteral("The user cancels BindShortcuts")}});
+                       {QStringLiteral("refuse-bind"), QStringLiteral("The user cancels BindShortcuts")},
+                       {QStringLiteral("shortcut-at-start"), QStringLiteral("The user presses the shortcut during Start")},
+                       {QStringLiteral("shortcut-at-keycode"),
+                        QStringLiteral("Key code (CODE or CODE:NTH event) at which the user presses the shortcut"),
+                        QStringLiteral("n")}});
     parser.process(app);
     Settings settings;
     settings.logFile = parser.value(QStringLiteral("log"));
@@ -406,6 +429,13 @@ int main(int argc, char** argv) {
     settings.refuseBind = parser.isSet(QStringLiteral("refuse-bind"));
     if (parser.isSet(QStringLiteral("close-at-keycode")))
         settings.closingKeycode = parser.value(QStringLiteral("close-at-keycode")).toInt();
+
+    settings.shortcutAtStart = parser.isSet(QStringLiteral("shortcut-at-start"));
+    if (parser.isSet(QStringLiteral("shortcut-at-keycode"))) {
+        const QStringList at = parser.value(QStringLiteral("shortcut-at-keycode")).split(QLatin1Char(':'));
+        settings.shortcutKeycode = at.value(0).toInt();
+        settings.shortcutEvent = at.value(1, QStringLiteral("1")).toInt();
+    }
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     FakePortal portal(bus, settings);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDBusMessage>
 #include <QFile>
+#include <QObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +51,28 @@ const QString kClose = QStringLiteral("Session.Close");
 QString selectDevices(const QString& options) {
     return QStringLiteral("RemoteDesktop.SelectDevices ") + options;
 }
+
+// The hotkey as it reaches the program through the portal's global shortcuts: each press, taken
+// when the program takes its events, asks the keyboard to stop the text being typed.
+class HotkeyPresses : public QObject {
+    Q_OBJECT
+
+public:
+    HotkeyPresses(const FakePortalBus& bus, PortalKeyboard& keyboard) : keyboard_(keyboard) {
+        bus.connection().connect(QString(), QStringLiteral("/org/freedesktop/portal/desktop"),
+                                 QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), QStringLiteral("Activated"),
+                                 this, SLOT(onActivated(QDBusMessage)));
+    }
+
+    // Per press, whether it stopped a text.
+    std::vector<bool> stopped;
+
+private slots:
+    void onActivated(const QDBusMessage&) { stopped.push_back(keyboard_.stopTyping()); }
+
+private:
+    PortalKeyboard& keyboard_;
+};
 
 class PortalKeyboardTest : public ::testing::Test {
 protected:
@@ -255,5 +279,62 @@ TEST_F(PortalKeyboardTest, ASessionEndedWhileTypingStopsThereAndSaysSo) {
     EXPECT_EQ(calls.mid(calls.size() - 2), (QStringList{key(kE, 0), kClose}));
 }
 
+// The hotkey pressed again while a text is being typed stops it after the character on its way:
+// a level key held for that character is released with it, and what went out is exactly the
+// beginning of the text, named in the message. A press while the desktop still asks stops it
+// before the first key; one after the last key is too late and stops nothing. The session stays
+// for the next text.
+TEST_F(PortalKeyboardTest, TheHotkeyPressedWhileTypingStopsTheTextAfterTheCurrentCharacter) {
+    constexpr uint kD = 32;
+    struct Case {
+        const char* name;
+        QStringList portalOptions;
+        QStringList keys;     // the key events that went out
+        std::size_t typed;    // characters of "ab€cd" typed; 5: no stop
+        const char* message;  // a part of the message
+    };
+    const QString at = QStringLiteral("--shortcut-at-keycode");
+    const Case cases[] = {
+            {"while the desktop asks", {QStringLiteral("--shortcut-at-start")}, {}, 0, "Es wurde nichts getippt."},
+            {"during the first character", {at, QStringLiteral("%1:1").arg(kA)}, pressAndRelease({kA}), 1,
+             "bis vor dem Zeichen „b“ (U+0062) getippt (1 von 5 Zeichen)."},
+            {"while AltGr is held for €", {at, QStringLiteral("%1:1").arg(kE)},
+             pressAndRelease({kA, kB}) + QStringList{key(kRightAlt, 1), key(kE, 1), key(kE, 0), key(kRightAlt, 0)}, 3,
+             "bis vor dem Zeichen „c“ (U+0063) getippt (3 von 5 Zeichen)."},
+            {"as the last key is released", {at, QStringLiteral("%1:2").arg(kD)},
+             pressAndRelease({kA, kB}) + QStringList{key(kRightAlt, 1), key(kE, 1), key(kE, 0), key(kRightAlt, 0)} +
+                 pressAndRelease({kC, kD}),
+             5, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A session kept for the run (version 1), so the next text shows that the stop is over.
+        FakePortalBus bus(c.portalOptions + QStringList{QStringLiteral("--version"), QStringLiteral("1")});
+        ASSERT_TRUE(bus.ready());
+        PortalKeyboard keyboard = keyboardFor(bus);
+        HotkeyPresses presses(bus, keyboard);
+        std::size_t typed = 5;
+        try {
+            keyboard.typeText(QStringLiteral("ab€cd"));
+        } catch (const TypingStopped& e) {
+            typed = e.typed();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Das Tippen wurde mit dem Hotkey angehalten.")))
+                << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.message))) << e.what();
+        }
+        EXPECT_EQ(typed, c.typed);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !presses.stopped.empty(); }, 5000));
+        EXPECT_EQ(presses.stopped, std::vector{c.typed < 5});
+        EXPECT_EQ(bus.calls().filter(QStringLiteral("NotifyKeyboardKeycode")), c.keys);
+
+        // The next text goes out in the same session, and no press stops it.
+        keyboard.typeText(QStringLiteral("a"));
+        EXPECT_EQ(bus.calls().filter(kCreate).size(), 1);
+        EXPECT_EQ(bus.calls().filter(QStringLiteral("NotifyKeyboardKeycode")), c.keys + pressAndRelease({kA}));
+    }
+}
+
 }  // namespace
 }  // namespace quillon::wayland
+
+#include "portal_keyboard_test.moc"

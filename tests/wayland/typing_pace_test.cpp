@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct ScriptedDesktop {
     std::chrono::steady_clock::time_point now{};
     milliseconds paused{0};
     int reads = 0;
+    std::function<bool()> stopped = {};
 
     TypingPace pace() {
         return TypingPace(
@@ -35,7 +37,8 @@ struct ScriptedDesktop {
                  [this](milliseconds pause) {
                      now += pause;
                      paused += pause;
-                 }});
+                 }},
+                stopped);
     }
 };
 
@@ -67,6 +70,16 @@ TEST(TypingPace, AProgramFullBeforeTheTextDoesNotHoldItUp) {
     auto pace = desktop.pace();
     EXPECT_TRUE(pace.awaitRoom());
     EXPECT_EQ(desktop.paused, TypingPace::kPoll);
+}
+
+// The user stops the text while a program that reads nothing is waited for: the wait ends at the
+// next poll, long before the program would be given up on.
+TEST(TypingPace, AStopEndsTheWaitForAProgramThatFellBehind) {
+    ScriptedDesktop desktop{{std::vector{queue(1, 0)}, std::vector{queue(1, 150000)}}};
+    desktop.stopped = [&desktop] { return desktop.paused >= milliseconds(5); };
+    auto pace = desktop.pace();
+    EXPECT_TRUE(pace.awaitRoom());
+    EXPECT_EQ(desktop.paused, milliseconds(5));
 }
 
 TEST(TypingPace, GivesUpOnAProgramThatReadsNothingButNotOnOneThatReadsSlowly) {

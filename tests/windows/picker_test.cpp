@@ -587,5 +587,54 @@ TEST_F(Picker, TheBoxNamesAtMostTwelveCharactersAndCountsTheRest) {
     EXPECT_TRUE(fake->keyEvents.empty());
 }
 
+
+// Where typing takes a while (Wayland), the hotkey pressed again while a text is being typed
+// stops it after the character on its way, and a box says how far it got; the press opens no
+// picker. Pressed after the text, it opens the picker as ever.
+TEST_F(Picker, TheHotkeyPressedAgainWhileTypingStopsTheTextAndSaysHowFar) {
+    struct Case {
+        std::size_t pressedAfter;  // characters typed when the user presses the hotkey again
+        const char* typed;
+        const char* box;  // what the box says; empty: no box
+    };
+    const Case cases[] = {
+            {1, "G", "Der Text wurde nur bis vor dem Zeichen „u“ (U+0075) getippt (1 von 10 Zeichen)."},
+            {4, "Gute", "Der Text wurde nur bis vor dem Zeichen „n“ (U+006E) getippt (4 von 10 Zeichen)."},
+            {9, "Guten Tag", "(9 von 10 Zeichen)."},
+            {10, "Guten Tag\r", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pressedAfter);
+        startWith({{QStringLiteral("Gruss.txt"), "Guten Tag\r\n"}});
+        fake->focusReturnsByItself = true;
+        fake->focusHolder = Form4;
+        hotkeyIn(kEditor);
+        fake->whileTyping = [&](std::size_t typed) {
+            if (typed == c.pressedAfter)
+                hotkeyIn(kEditor);
+        };
+
+        click(QStringLiteral("Gruss.txt"));
+        EXPECT_EQ(typed(), QString::fromUtf8(c.typed));
+        const std::vector<QString> shown = boxes->texts(ScriptedDialogs::Kind::Information);
+        if (*c.box == '\0') {
+            EXPECT_TRUE(shown.empty());
+            // Too late to stop anything: the press is an ordinary one.
+            hotkeyIn(kEditor);
+            EXPECT_TRUE(Form4->isVisible());
+        } else {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Das Tippen wurde mit dem Hotkey angehalten."))) << shown[0].toStdString();
+            EXPECT_TRUE(shown[0].contains(QString::fromUtf8(c.box))) << shown[0].toStdString();
+            EXPECT_FALSE(Form4->isVisible());
+            EXPECT_EQ(TargetWindow, kEditor);
+        }
+        EXPECT_TRUE(boxes->texts(ScriptedDialogs::Kind::Error).empty());
+        destroyWindows();
+        fake->keyEvents.clear();
+        boxes->shown.clear();
+    }
+}
+
 }  // namespace
 }  // namespace quillon

@@ -161,6 +161,7 @@ LayoutKeyPlan planLayoutKeys(const LiveKeymap& keyboard, std::u32string_view tex
         for (unsigned key = LevelKeyCount; key-- > 0;)
             if ((stroke->levelKeys & (1u << key)) != 0)
                 send(table.levelKey(key), false);
+        plan.characterEnds.push_back(plan.events.size());
     }
     return plan;
 }

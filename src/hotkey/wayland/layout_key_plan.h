@@ -29,6 +29,8 @@ struct LayoutKeyPlan {
     // pressed and released, the level keys released in reverse order. Locking keys are never
     // touched, so the user's locks and group stay as they were.
     std::vector<KeyCodeEvent> events;
+    // Per typed character, in order: the index in events just past its last event.
+    std::vector<std::size_t> characterEnds;
     // Characters no key of the active group produces, each once, in the text's order; they have
     // no events.
     std::u32string untypable;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDBusObjectPath>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <utility>
@@ -36,6 +37,13 @@ constexpr uint kPressed = 1;
         QStringLiteral("Quillon kann hier nicht tippen: %1 Es wurde nichts getippt.").arg(reason).toStdString());
 }
 
+PortalKeyboardError sessionEnded(char32_t next) {
+    return PortalKeyboardError(QStringLiteral("Der Desktop hat die Steuerung der Tastatur beendet. Der Text "
+                                              "wurde nur bis vor dem Zeichen %1 getippt.")
+                                   .arg(characterName(next))
+                                   .toStdString());
+}
+
 }  // namespace
 
 bool PortalKeyboard::offered(const QDBusConnection& bus) {
@@ -67,23 +75,49 @@ void PortalKeyboard::typeText(const QString& text) {
     }
     if (plan.events.empty())
         return;
+    typing_ = true;
+    stopAsked_ = false;
+    const auto done = qScopeGuard([this] { typing_ = false; });
+    // The desktop's question runs the program's events: the press that stops the text may come here.
     if (!hasSession())
         startSession();
+    typePlan(plan);
+}
+
+bool PortalKeyboard::stopTyping() {
+    if (!typing_)
+        return false;
+    qCInfo(waylandLog) << "portal keyboard: the user stops the text";
+    stopAsked_ = true;
+    return true;
+}
+
+// Character by character, each with its level keys released again, so that between two of them
+// no key is held and the text can stop there.
+void PortalKeyboard::typePlan(const LayoutKeyPlan& plan) {
+    // However the text ends (done, stopped, failed), after the keys held are released.
+    const auto endSession = qScopeGuard([this] { endRestorableSession(); });
     std::vector<std::uint32_t> down;
+    std::size_t first = 0;
     try {
-        for (const KeyCodeEvent& event : plan.events) {
-            if (event.pressed)
-                down.push_back(event.evdevCode);
-            else
-                std::erase(down, event.evdevCode);
-            sendKey(event);
+        for (std::size_t typed = 0; typed < plan.characterEnds.size(); ++typed) {
+            // A press of the hotkey reaches the program only while it takes its events.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (stopAsked_)
+                throw TypingStopped(typed, plan.characterEnds.size(), plan.events[first].character);
+            for (; first < plan.characterEnds[typed]; ++first) {
+                const KeyCodeEvent& event = plan.events[first];
+                if (event.pressed)
+                    down.push_back(event.evdevCode);
+                else
+                    std::erase(down, event.evdevCode);
+                sendKey(event);
+            }
         }
     } catch (const PortalKeyboardError&) {
         releaseAfterFailure(down);
-        endRestorableSession();
         throw;
     }
-    endRestorableSession();
 }
 
 // A session the desktop restores without asking ends with its text, and with it the desktop's
@@ -114,6 +148,9 @@ QDBusMessage PortalKeyboard::keyCall(std::uint32_t evdevCode, uint state) const 
 }
 
 void PortalKeyboard::sendKey(const KeyCodeEvent& event) {
+    // The events taken between characters may have brought the desktop's end of the session.
+    if (!hasSession())
+        throw sessionEnded(event.character);
     const QDBusMessage reply = bus_.call(keyCall(event.evdevCode, event.pressed ? kPressed : kReleased));
     if (reply.type() == QDBusMessage::ReplyMessage)
         return;
@@ -123,10 +160,7 @@ void PortalKeyboard::sendKey(const KeyCodeEvent& event) {
     // signal waits in the queue, ahead of this reply.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (!hasSession())
-        throw PortalKeyboardError(QStringLiteral("Der Desktop hat die Steuerung der Tastatur beendet. Der Text "
-                                                 "wurde nur bis vor dem Zeichen %1 getippt.")
-                                      .arg(characterName(event.character))
-                                      .toStdString());
+        throw sessionEnded(event.character);
     // Typing on would leave a gap in the text, so it stops here.
     throw PortalKeyboardError(QStringLiteral("Der Desktop hat eine Taste für das Zeichen %1 nicht angenommen. Der "
                                              "Text wurde nur bis vor diesem Zeichen getippt.")

@@ -60,8 +60,10 @@ public:
     // Types text, CR as Return. Throws PortalKeyboardError, before the first key, when a
     // character is on no key of the active layout or the layout is unknown, when the user refuses
     // or the portal fails; and while typing when the desktop ends the session or rejects a key
-    // (typing stops there; the message names the character).
+    // (typing stops there; the message names the character). Between characters it takes the
+    // program's events, so that a press of the hotkey can stop the text (TypingStopped).
     void typeText(const QString& text) override;
+    bool stopTyping() override;
     // The characters no key of the user's active layout makes.
     std::u32string untypableCharacters(const QString& text) override;
 
@@ -76,6 +78,7 @@ private:
     void waitForFocusToSettle();
     // Calls a method that answers by a Request, options last; throws unless it succeeds.
     QVariantMap request(const QString& method, QVariantList arguments, QVariantMap options);
+    void typePlan(const LayoutKeyPlan& plan);
     void sendKey(const KeyCodeEvent& event);
     QDBusMessage keyCall(std::uint32_t evdevCode, uint state) const;
     void releaseAfterFailure(const std::vector<std::uint32_t>& down);
@@ -88,6 +91,8 @@ private:
     std::unique_ptr<KeymapSource> keymap_;
     QString session_;
     bool restorable_ = false;  // the session has a restore token, so closing it costs no question
+    bool typing_ = false;
+    bool stopAsked_ = false;
 };
 
 }  // namespace quillon::wayland

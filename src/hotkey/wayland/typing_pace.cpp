@@ -6,7 +6,8 @@
 
 namespace quillon::wayland {
 
-TypingPace::TypingPace(Reader read, Clock clock) : read_(std::move(read)), clock_(std::move(clock)) {
+TypingPace::TypingPace(Reader read, Clock clock, std::function<bool()> stopped)
+    : read_(std::move(read)), clock_(std::move(clock)), stopped_(std::move(stopped)) {
     const auto queues = read_();
     if (!queues) {
         loseSight();
@@ -46,7 +47,7 @@ bool TypingPace::awaitRoom() {
         for (const auto& queue : *queues) {
             if (grewFull(queue) && (!fullest || queue.queued > *fullest)) fullest = queue.queued;
         }
-        if (!fullest) return true;
+        if (!fullest || (stopped_ && stopped_())) return true;
         const auto now = clock_.now();
         if (*fullest < lowest) {
             lowest = *fullest;

@@ -36,10 +36,12 @@ class TypingPace {
     static constexpr std::chrono::milliseconds kBlindPause{100};
 
     // Notes how full each queue is before the text; read is asked again before every batch.
-    TypingPace(Reader read, Clock clock);
+    // stopped, asked at every poll, ends a wait as soon as the user has stopped the text.
+    TypingPace(Reader read, Clock clock, std::function<bool()> stopped = {});
 
-    // Returns once the next batch may go: true; false when a program has not read anything for
-    // kStallBound, and the rest of the text must not be sent.
+    // Returns once the next batch may go, or the user has stopped the text (the caller tells the
+    // two apart): true; false when a program has not read anything for kStallBound, and the rest
+    // of the text must not be sent.
     bool awaitRoom();
 
     // How long awaitRoom has waited for programs that fell behind, in all.
@@ -50,6 +52,7 @@ class TypingPace {
 
     Reader read_;
     Clock clock_;
+    std::function<bool()> stopped_;
     bool watching_ = true;
     std::map<std::uint32_t, std::uint32_t> queuedAtStart_;
     std::chrono::milliseconds waited_{0};

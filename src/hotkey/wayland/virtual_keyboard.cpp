@@ -1,6 +1,7 @@
 #include "hotkey/wayland/virtual_keyboard.h"
 
 #include "desktop/character_names.h"
+#include "desktop/keyboard_output.h"
 #include "hotkey/wayland/client_queues.h"
 #include "hotkey/wayland/key_plan.h"
 #include "hotkey/wayland/typing_pace.h"
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -138,12 +140,19 @@ void VirtualKeyboard::sendKey(std::uint32_t key, std::uint32_t state) {
     zwp_virtual_keyboard_v1_key(keyboard_, ++clock_, key, state);  // times need only increase
 }
 
-void VirtualKeyboard::type(const QString& text) {
-    const auto plan = planKeys(codePointsOf(text));
+void VirtualKeyboard::type(const QString& text, const std::function<bool()>& stopAsked) {
+    const std::u32string characters = codePointsOf(text);
+    const auto plan = planKeys(characters);
     if (!plan.untypable.empty()) {
         qCWarning(waylandLog) << "characters no key stands for are left out:"
                               << QString::fromStdU32String(plan.untypable);
     }
+    // One key per character that is typed, in the text's order.
+    std::u32string keyed;
+    std::ranges::copy_if(characters, std::back_inserter(keyed),
+                         [&plan](char32_t c) { return plan.untypable.find(c) == std::u32string::npos; });
+    const auto stopped = [&stopAsked] { return stopAsked && stopAsked(); };
+    std::size_t sent = 0;
     const auto batchesBefore = batchesSent_;
     const std::string socketPath = waylandSocketPath();
     TypingPace pace(
@@ -152,7 +161,8 @@ void VirtualKeyboard::type(const QString& text) {
                 return readClientQueues(socketPath);
             },
             {[] { return std::chrono::steady_clock::now(); },
-             [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }});
+             [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }},
+            stopped);
     for (const auto& part : plan.parts) {
         uploadKeymap(part.keymap);
         for (std::size_t first = 0; first < part.keys.size(); first += TypingPace::kBatchCharacters) {
@@ -162,11 +172,18 @@ void VirtualKeyboard::type(const QString& text) {
                         "Das Programm im Vordergrund nimmt seit zehn Sekunden keine Tasten mehr an: "
                         "der Text wurde nicht vollständig getippt.");
             }
+            if (stopped()) {
+                // Each key went out pressed and released: none is held. The box comes once the
+                // desktop has passed on every key it got, so that it names the last that arrives.
+                roundtrip();
+                throw TypingStopped(sent, keyed.size(), keyed[sent]);
+            }
             const auto end = std::min(part.keys.size(), first + TypingPace::kBatchCharacters);
             for (std::size_t i = first; i < end; ++i) {
                 sendKey(part.keys[i], WL_KEYBOARD_KEY_STATE_PRESSED);
                 sendKey(part.keys[i], WL_KEYBOARD_KEY_STATE_RELEASED);
             }
+            sent += end - first;
             sendBatchEnd();
         }
     }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -36,8 +37,10 @@ class VirtualKeyboard {
     // Types text (CR as Return) and returns once the desktop has taken every key. Characters
     // that no key can stand for are left out, with one log line; a lost connection throws, and
     // so does a focused program that stops reading its keys for ten seconds (what came before
-    // has been typed, nothing after it is sent).
-    void type(const QString& text);
+    // has been typed, nothing after it is sent). stopAsked is asked before each batch and while
+    // the program in front is waited for: once it answers true, no further key goes out, and
+    // TypingStopped says how far the text got once the desktop has taken what went before.
+    void type(const QString& text, const std::function<bool()>& stopAsked = {});
 
   private:
     static void onGlobal(void* data, wl_registry* registry, std::uint32_t name,

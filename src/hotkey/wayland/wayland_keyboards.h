@@ -12,13 +12,18 @@ namespace quillon::wayland {
 class VirtualKeyboardOutput : public KeyboardOutput {
 public:
     explicit VirtualKeyboardOutput(std::unique_ptr<VirtualKeyboard> keyboard) : keyboard_(std::move(keyboard)) {}
-    void typeText(const QString& text) override { keyboard_->type(text); }
+    // Takes the program's events between batches and while the program in front is waited for,
+    // so that a press of the hotkey can stop the text.
+    void typeText(const QString& text) override;
     // Each text brings its own keymap, so only code points that no keysym stands for (lone
     // surrogates, noncharacters) cannot be typed.
     std::u32string untypableCharacters(const QString& text) override;
+    bool stopTyping() override;
 
 private:
     std::unique_ptr<VirtualKeyboard> keyboard_;
+    bool typing_ = false;
+    bool stopAsked_ = false;
 };
 
 // Where the desktop offers no way to type: each text is left untyped with one log line (the

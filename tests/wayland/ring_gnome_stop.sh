@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The hotkey stops a long text on the real GNOME desktop (gnome-shell, headless) with its real
+# portal: Quillon types a long letter into the ring's text target through the remote desktop
+# session, and part way through the user's hotkey runs "quillon --picker" again. The text stops,
+# a box says how far it got, and the target holds exactly that beginning and nothing after it; a
+# key the user types next arrives as itself, right after it (a level key of Quillon's left down
+# would change it).
+#   ring_gnome_stop.sh BUILD_DIR LAYOUT [SCREENSHOT_FOLDER]
+# The ring's user must be able to write SCREENSHOT_FOLDER.
+source "$(dirname "$0")/desktop_lib.sh"
+
+BUILD=$(readlink -f "${1:?build folder}")
+layout=${2:?layout}
+shots=${3:-}
+readonly TARGET_TITLE='Notizen – Langer Brief'
+readonly KEY_RETURN=28 KEY_X=45
+# About 1.5 ms a character through GNOME 43's portal: some 6 s of typing.
+readonly TEXT_LENGTH=4000
+
+gnome_begin "$BUILD" "$layout"
+# Words that every key of us and de makes without a dead key: no box before the first key.
+python3 "$(dirname "$0")/letter_text.py" "$TEXT_LENGTH" 4343 "$WORK/letter" <<'WORDS'
+Sehr geehrte Frau Müller, für Ihre Anfrage vom 12. März danken wir herzlich. Größe:
+3 Kartons zu 25 Stück, Preis 149,90 € (zzgl. 19 % MwSt.) – Schöne Grüße & Öl, Äpfel,
+Übermaß; E-Mail: info@beispiel.de, §4 Abs. 2; {x} [y] <z> ~ | \ * + = ? ! $ /
+WORDS
+python3 -c 'import sys; open(sys.argv[2], "wb").write(open(sys.argv[1], "rb").read().replace(b"\r", b"\r\n"))' \
+  "$WORK/letter" "$WORK/brief.txt"
+quillon_app "$BUILD" "$WORK/brief.txt"
+start_quillon
+wait_for "Quillon's start to hand requests over" test -S "$(picker_socket)"
+start_target "$TARGET_TITLE"
+
+gnome_pick_snippet "${shots:+$shots/gnome-stop-$layout}"
+$BOX_ANSWERED && fail "Quillon asked about characters of the letter: it must type every one"
+gnome_give_consent
+
+target_size_at_least() {
+  file_size_at_least "$WORK/$TARGET_OUT_NAME" "$1"
+}
+WAIT_BOUND_SECONDS=60 wait_for "the first keys in the target" target_size_at_least $((TEXT_LENGTH / 8))
+# The key the user bound runs the picker command again.
+as_user "$APP/quillon" --picker
+
+stopped_after() {
+  sed -n 's/.*the hotkey stopped the text after \([0-9]*\) characters.*/\1/p' "$WORK/quillon.log" | tail -n 1
+}
+stop_logged() {
+  [ -n "$(stopped_after)" ]
+}
+WAIT_BOUND_SECONDS=60 wait_for "Quillon to stop the text" stop_logged
+typed=$(stopped_after)
+check_desktop_alive
+if [ -n "$shots" ]; then
+  box_picture "$shots/gnome-stop-$layout-box.png"
+fi
+
+# The box has the focus; Return closes it and the focus goes back to the target.
+target_focus_back() {
+  [ "$(tail -n 1 "$WORK/target-focus")" = in ]
+}
+box_took_focus() {
+  [ "$(tail -n 1 "$WORK/target-focus")" = out ]
+}
+wait_for "the box to take the focus" box_took_focus
+user_input "$KEY_RETURN"
+wait_for "the target to have the focus back" target_focus_back
+
+python3 - "$WORK/letter" "$typed" "$WORK/expected" <<'PY'
+import sys
+text = open(sys.argv[1], encoding="utf-8").read()[: int(sys.argv[2])]
+open(sys.argv[3], "w", encoding="utf-8").write(text.replace("\r", "\n") + "x")
+PY
+user_input "$KEY_X"
+wait_for "the user's x after the text" target_size_at_least "$(stat -c %s "$WORK/expected")"
+if ! cmp -s "$WORK/expected" "$WORK/$TARGET_OUT_NAME"; then
+  diff <(tail -c 300 "$WORK/expected" | fold -w 60) <(tail -c 300 "$WORK/$TARGET_OUT_NAME" | fold -w 60) >&2 || true
+  fail "the target holds other text than the $typed characters the box names and the user's x (layout $layout)"
+fi
+((typed > 0 && typed < TEXT_LENGTH)) || fail "the stop came at $typed characters, not part way"
+check_desktop_alive
+note "GNOME $layout: stopped after $typed of $TEXT_LENGTH characters, nothing after them, the user's x as typed"
