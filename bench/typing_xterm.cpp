@@ -297,7 +297,7 @@ int main(int argc, char** argv) {
         bareTimes.push_back(b.seconds);
         ratios.push_back(q.seconds / b.seconds);
         cpuRatios.push_back(q.cpuSeconds / b.cpuSeconds);
-        std::printf("  round %d  Quillon %6.3f s %s  bare %6.3f s %s  %5.2f x  (load %.1f)  cpu %.3f s / %.3f s = "
+        std::printf("  round %2d  Quillon %6.3f s %s  bare %6.3f s %s  %5.2f x  (load %.1f)  cpu %.3f s / %.3f s = "
                     "%.2f x\n",
                     round, q.seconds, q.exact ? "exact" : "NOT EXACT", b.seconds, b.exact ? "exact" : "NOT EXACT",
                     ratios.back(), loadAverage(), q.cpuSeconds, b.cpuSeconds, cpuRatios.back());
