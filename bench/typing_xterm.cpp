@@ -4,9 +4,10 @@
 // until the last byte arrived and whether the bytes arrived exactly. Goal: exact, and the median
 // of the rounds' ratios at most 1.1 x the bare loop.
 // Then Quillon types the same text with Cyrillic active next to German ("ru,de", the letters
-// come from the other group) and on "us" (umlauts and the like on spare key codes): goal exact
-// and each at most 1.5 x its median time on "de". Last, every printable Windows-1252 character on
-// "us", more than there are spare key codes: what the waits between the batches cost.
+// come from the other group) and on "us" (umlauts and the like on spare key codes), three runs
+// each: goal exact and the median at most 1.5 x the median on "de". Last, every printable
+// Windows-1252 character on "us", more than there are spare key codes: what the waits between
+// the batches cost.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -37,6 +38,8 @@ using quillon::testing::XSession;
 namespace {
 
 constexpr int kRounds = 15;
+// Runs of each other layout; their row is the median.
+constexpr int kLayoutRuns = 3;
 constexpr double kGoal = 1.1;
 
 QString germanText(int length) {
@@ -276,6 +279,24 @@ int main(int argc, char** argv) {
         return [&, what] { desktop().keyboard().typeText(what); };
     };
 
+    const auto keepWorst = [](Result& kept, const Result& r) {
+        kept.exact = kept.exact && r.exact;
+        kept.lost = std::max(kept.lost, r.lost);
+        kept.reordered = std::max(kept.reordered, r.reordered);
+    };
+    // The median time of a few runs, the worst of what arrived.
+    const auto medianOf = [&](int runs, int firstRun, const QByteArray& bytes, const std::function<void()>& type) {
+        Result kept{0, true};
+        std::vector<double> times;
+        for (int run = 0; run < runs; ++run) {
+            const Result r = measure(session, firstRun + run, bytes, type);
+            keepWorst(kept, r);
+            times.push_back(r.seconds);
+        }
+        kept.seconds = median(times);
+        return kept;
+    };
+
     // Quillon and the bare loop take turns, round after round, so a machine that gets busier or
     // calmer during the run weighs on both alike; each round's ratio is Quillon's time over the
     // bare loop's right after it, and the row is the median of the rounds.
@@ -283,11 +304,6 @@ int main(int argc, char** argv) {
                 static_cast<long long>(text.size()), kRounds);
     std::vector<double> quillonTimes, bareTimes, ratios, cpuRatios;
     Result quillon{0, true}, bare{0, true};
-    const auto keepWorst = [](Result& kept, const Result& r) {
-        kept.exact = kept.exact && r.exact;
-        kept.lost = std::max(kept.lost, r.lost);
-        kept.reordered = std::max(kept.reordered, r.reordered);
-    };
     for (int round = 1; round <= kRounds; ++round) {
         const Result q = measure(session, 2 * round, expected, typeText(text));
         const Result b = measure(session, 2 * round + 1, expected, bareLoop);
@@ -316,7 +332,7 @@ int main(int argc, char** argv) {
 
     // The same text with other layouts, after the rows on "de".
     session.setLayout(QStringLiteral("ru,de"));
-    const Result quillonRuDe = measure(session, 2 * kRounds + 2, expected, typeText(text));
+    const Result quillonRuDe = medianOf(kLayoutRuns, 2 * kRounds + 2, expected, typeText(text));
     session.setLayout(QStringLiteral("us"));
     QByteArray windows1252;
     for (int b = 0x20; b <= 0xFF; ++b)
@@ -330,9 +346,9 @@ int main(int argc, char** argv) {
             missing.insert(c);
     const std::size_t spareCodes = usKeymap->spareKeycodes().size();
     const std::size_t batches = spareCodes ? (missing.size() + spareCodes - 1) / spareCodes : 0;
-    const Result quillonUs = measure(session, 2 * kRounds + 3, expected, typeText(text));
+    const Result quillonUs = medianOf(kLayoutRuns, 2 * kRounds + 2 + kLayoutRuns, expected, typeText(text));
 
-    const Result quillonBatches = measure(session, 2 * kRounds + 4, allDecoded.toUtf8(), typeText(allDecoded));
+    const Result quillonBatches = measure(session, 2 * kRounds + 2 + 2 * kLayoutRuns, allDecoded.toUtf8(), typeText(allDecoded));
 
     std::printf("  %-28s %8.3f s  median of %d\n", "bare XTest loop", bare.seconds, kRounds);
     std::printf("  %-28s %8.3f s  median of %d  %s  lost %lld  reordered %lld\n", "Quillon TypeText", quillon.seconds,
@@ -345,9 +361,9 @@ int main(int argc, char** argv) {
                 xdotool.seconds, xdotool.seconds / bare.seconds, xdotool.exact ? "exact" : "NOT EXACT",
                 static_cast<long long>(xdotool.lost), static_cast<long long>(xdotool.reordered));
     const auto layoutRow = [&](const char* name, const Result& r) {
-        std::printf("  %-28s %8.3f s  %5.2f x de    %s  lost %lld  reordered %lld\n", name, r.seconds,
+        std::printf("  %-28s %8.3f s  %5.2f x de    %s  lost %lld  reordered %lld  median of %d\n", name, r.seconds,
                     r.seconds / quillon.seconds, r.exact ? "exact" : "NOT EXACT", static_cast<long long>(r.lost),
-                    static_cast<long long>(r.reordered));
+                    static_cast<long long>(r.reordered), kLayoutRuns);
     };
     layoutRow("Quillon TypeText on ru,de", quillonRuDe);
     layoutRow("Quillon TypeText on us", quillonUs);
