@@ -147,11 +147,13 @@ void activate(XSession& session, std::uint32_t window) {
         std::chrono::seconds(30));
 }
 
-// Starts a fresh xterm, gives it the focus, runs `type` and waits for the last byte. The clock
-// runs from the first request of `type`: starting and activating xterm is no part of typing.
+// Starts a fresh xterm, gives it the focus, runs `type`, waits for the last byte and closes the
+// xterm. The clock runs from the first request of `type`: starting and activating xterm is no
+// part of typing.
 Result measure(XSession& session, int run, const QByteArray& expected, const std::function<void()>& type) {
     const QString file = QStringLiteral("/tmp/quillon-bench-%1-%2.out").arg(QCoreApplication::applicationPid()).arg(run);
-    activate(session, session.startXterm(QStringLiteral("Bench"), file));
+    const std::uint32_t xterm = session.startXterm(QStringLiteral("Bench"), file);
+    activate(session, xterm);
     // This program's own time counts only for the call: its waiting for the bytes is no typing.
     const QString self = QString::number(QCoreApplication::applicationPid());
     const double othersBefore = cpuOfDescendants();
@@ -163,6 +165,9 @@ Result measure(XSession& session, int run, const QByteArray& expected, const std
     const QByteArray got = awaitBytes(file, expected.size(), timer);
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     const double othersCpu = cpuOfDescendants() - othersBefore;
+    // Done with: every xterm left open would wake for each keymap change of the runs after.
+    xcb_kill_client(session.connection(), xterm);
+    xcb_flush(session.connection());
     QFile::remove(file);
     QFile::remove(file + QStringLiteral(".window"));
     Result result{seconds, got == expected};
