@@ -93,24 +93,32 @@ def hotkey_latency():
 
 def typing():
     program = os.path.join(BUILD, "typing_xterm")
+    goal = "exact, median <= 1.1 x bare loop"
     if not os.path.exists(program):
-        return missing("Typing 10,000 characters into xterm", "exact, <= 1.25 x bare XTest loop", "typing_xterm")
+        return missing("Typing 10,000 characters into xterm", goal, "typing_xterm")
     # It exits with 1 when its goal is not met; the table says so.
     output = subprocess.run([program], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
-    found = {}
-    for name, key in (("bare XTest loop (limit)", "bare"), ("xdotool type --delay 0", "xdotool"),
-                      ("Quillon TypeText", "quillon")):
-        m = re.search(re.escape(name) + r"\s+([0-9.]+) s.*?(exact|NOT EXACT)\s+lost (\d+)\s+reordered (\d+)", output)
-        if not m:
-            raise RuntimeError("typing_xterm printed no line for " + name + ":\n" + output[-2000:])
-        found[key] = (float(m.group(1)), int(m.group(3)), int(m.group(4)), m.group(2) == "exact")
-    (quillon, lost, reordered, exact), (bare, *_), (xdotool, xdotool_lost, xdotool_reordered, _) = (
-        found["quillon"], found["bare"], found["xdotool"])
+    rounds = re.findall(r"round\s+\d+\s+Quillon\s+([0-9.]+) s (exact|NOT EXACT)\s+bare\s+([0-9.]+) s (exact|NOT EXACT)\s+"
+                        r"([0-9.]+) x\s+\(load ([0-9.]+)\)", output)
+    quillon = re.search(r"Quillon TypeText\s+([0-9.]+) s\s+median of (\d+)\s+(exact|NOT EXACT)\s+lost (\d+)\s+"
+                        r"reordered (\d+)", output)
+    bare = re.search(r"bare XTest loop\s+([0-9.]+) s\s+median of", output)
+    against = re.search(r"Quillon against bare\s+([0-9.]+) x", output)
+    cpu = re.search(r"the same in processor time\s+([0-9.]+) x", output)
+    xdotool = re.search(r"xdotool type --delay 0\s+([0-9.]+) s.*?lost (\d+)\s+reordered (\d+)", output)
+    if not (rounds and quillon and bare and against and cpu and xdotool):
+        raise RuntimeError("typing_xterm printed no rounds or no medians:\n" + output[-2000:])
+    exact = quillon.group(3) == "exact" and all(q == "exact" and b == "exact" for _, q, _, b, _, _ in rounds)
+    median_ratio = float(against.group(1))
     row("Typing 10,000 characters into xterm (de)",
-        f"{quillon:.2f} s = {quillon / bare:.2f} x bare XTest loop ({bare:.2f} s), lost {lost}, reordered {reordered}",
-        "exact, <= 1.25 x bare loop", exact and quillon <= 1.25 * bare)
-    row("  the same by xdotool type --delay 0", f"{xdotool:.2f} s, lost {xdotool_lost}, reordered {xdotool_reordered}",
-        "(for comparison)", None)
+        f"median {median_ratio:.2f} x bare XTest loop over {len(rounds)} rounds (Quillon {float(quillon.group(1)):.2f} s, "
+        f"bare {float(bare.group(1)):.2f} s; processor time {float(cpu.group(1)):.2f} x), lost {quillon.group(4)}, "
+        f"reordered {quillon.group(5)}",
+        goal, exact and median_ratio <= 1.1)
+    notes.append("Typing into xterm, the rounds (Quillon, bare loop, ratio, load): " + "; ".join(
+        f"{q} s / {b} s = {r} x (load {load})" for q, _, b, _, r, load in rounds) + ".")
+    row("  the same by xdotool type --delay 0",
+        f"{float(xdotool.group(1)):.2f} s, lost {xdotool.group(2)}, reordered {xdotool.group(3)}", "(for comparison)", None)
     for layout, name in (("ru,de", "ru,de with ru active"), ("us", "us")):
         m = re.search(r"Quillon TypeText on " + re.escape(layout) +
                       r"\s+([0-9.]+) s\s+([0-9.]+) x de\s+(exact|NOT EXACT)\s+lost (\d+)\s+reordered (\d+)", output)

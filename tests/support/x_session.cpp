@@ -171,6 +171,18 @@ bool XSession::capsLockOn() {
     return state && (state->lockedMods & XCB_MOD_MASK_LOCK);
 }
 
+bool XSession::autoRepeatOn() {
+    Reply<xcb_get_keyboard_control_reply_t> control(
+        xcb_get_keyboard_control_reply(connection_, xcb_get_keyboard_control(connection_), nullptr), &std::free);
+    return control && control->global_auto_repeat != XCB_AUTO_REPEAT_MODE_OFF;
+}
+
+void XSession::setAutoRepeat(bool on) {
+    const std::uint32_t mode = on ? XCB_AUTO_REPEAT_MODE_ON : XCB_AUTO_REPEAT_MODE_OFF;
+    std::free(xcb_request_check(connection_,
+                                xcb_change_keyboard_control_checked(connection_, XCB_KB_AUTO_REPEAT_MODE, &mode)));
+}
+
 int XSession::lockedGroup() {
     Reply<xcb_xkb_get_state_reply_t> state(
         xcb_xkb_get_state_reply(connection_, xcb_xkb_get_state(connection_, XCB_XKB_ID_USE_CORE_KBD), nullptr),

@@ -35,6 +35,9 @@ public:
     QByteArray keymapDump();
     // Whether CapsLock is locked now.
     bool capsLockOn();
+    // The server's key repeat for every key, as `xset r` reads and switches it.
+    bool autoRepeatOn();
+    void setAutoRepeat(bool on);
     // The locked layout group (0 the first of the layout list), and locking one as a user's
     // group switch does.
     int lockedGroup();

@@ -3,6 +3,7 @@
 #include "x11_fixture.h"
 
 #include <QGuiApplication>
+#include <cstdlib>
 
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-x11.h>
@@ -154,6 +155,29 @@ TEST_F(Typing, ShiftStillHeldByTheUserIsWaitedForThenLetGoSoNoCharacterTurnsInto
     // The user holds Shift and Ctrl and does not let go within the wait.
     session().xdotool({QStringLiteral("keydown"), QStringLiteral("shift"), QStringLiteral("ctrl")});
     EXPECT_EQ(typeInto(xterm, out, QStringLiteral("ab1\r"), "ab1\r"), "ab1\r");
+}
+
+// The server repeats a key whose release reaches it late, and on a busy machine a press and its
+// release may be a second apart: repeat is off from the first key of a text to its last, then
+// as the user had it.
+TEST_F(Typing, KeyRepeatIsOffWhileATextIsTypedThenAsTheUserHadIt) {
+    auto* connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    // A round trip: the server has handled what the layer sent before it asks.
+    const auto handled = [&] {
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    };
+    for (const bool userRepeat : {true, false}) {
+        SCOPED_TRACE(userRepeat ? "repeat on" : "repeat off");
+        session().setAutoRepeat(userRepeat);
+        ASSERT_EQ(session().autoRepeatOn(), userRepeat);
+        x11().beginTyping(QStringLiteral("ab"));
+        handled();
+        EXPECT_FALSE(session().autoRepeatOn());
+        x11().endTyping();
+        handled();
+        EXPECT_EQ(session().autoRepeatOn(), userRepeat);
+    }
+    session().setAutoRepeat(true);
 }
 
 // setxkbmap replaces every row of the keymap, the spare key codes' too: the next text puts its
