@@ -26,7 +26,7 @@ gnome_give_consent "${shots:+$shots/gnome-$layout-consent.png}"
 WAIT_BOUND_SECONDS=90 wait_for "the end of the snippet in the target" target_has_line ENDE
 check_desktop_alive
 if $BOX_ANSWERED; then
-  character_report "GNOME $layout" "$layout"
+  character_report "GNOME $layout $RING_TARGET" "$layout"
 else
-  character_report "GNOME $layout"
+  character_report "GNOME $layout $RING_TARGET"
 fi

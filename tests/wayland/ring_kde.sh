@@ -94,7 +94,7 @@ WAIT_BOUND_SECONDS=90 wait_for "the end of the snippet in the target" target_has
 check_desktop_alive
 active_layout=$(cut -d, -f$((active + 1)) <<<"$layouts")
 if $BOX_ANSWERED; then
-  character_report "KDE $layouts${3:+ (aktiv: $active)}" "$active_layout"
+  character_report "KDE $layouts${3:+ (aktiv: $active)} $RING_TARGET" "$active_layout"
 else
-  character_report "KDE $layouts${3:+ (aktiv: $active)}"
+  character_report "KDE $layouts${3:+ (aktiv: $active)} $RING_TARGET"
 fi
