@@ -2,15 +2,15 @@
 
     character_table.py snippet FILE
         writes the snippet: every printable Windows-1252 character, the capital sharp s, an emoji
-        and the accents of dead keys that Windows-1252 lacks, each on a line of its own, a line of words with characters of dead keys, then the
-        line "ENDE"
+        and the accents of dead keys that Windows-1252 lacks, each on a line of its own, a line of
+        words with characters of dead keys, then the line "ENDE"
     character_table.py report OUTPUT LABEL [LAYOUT]
         compares the target's text OUTPUT with the snippet, line by line, and prints one row per
         character (and one for the line of words): exact, lost, or what came instead. Given the
         xkb LAYOUT the user typed on (after the user answered Quillon's box with "type without
-        them"), a character that neither a key of LAYOUT makes nor a dead key of it with space or
-        twice counts as left out on the box's word ("Box"), and must not arrive at all. Exits 1
-        when a line did not arrive exactly and was not left out so.
+        them"), a character no key of LAYOUT makes counts as left out on the box's word ("Box"),
+        and must not arrive at all (a dead key makes nothing by itself: Quillon types no dead key
+        through the portal). Exits 1 when a line did not arrive exactly and was not left out so.
 """
 import ctypes
 import sys
@@ -18,8 +18,6 @@ import sys
 END = "ENDE"
 # Dead-key characters between letters: the sequence must end where the next key begins.
 WORDS = "2^10, geht´s, `a`, ^e, ´´"
-# The locale of the ring's programs (lib.sh), whose compose table they read.
-RING_LOCALE = b"C.UTF-8"
 
 
 def characters():
@@ -57,9 +55,7 @@ def compare(expected, arrived):
 
 
 def keyless(layout):
-    """The characters no key of the xkb layout makes at any level (libxkbcommon's own lookup), nor
-    one of its dead keys followed by space or by itself (in the compose table of the ring's
-    programs)."""
+    """The characters no key of the xkb layout makes at any level (libxkbcommon's own lookup)."""
     xkb = ctypes.CDLL("libxkbcommon.so.0")
     xkb.xkb_context_new.restype = ctypes.c_void_p
     xkb.xkb_keymap_new_from_names.restype = ctypes.c_void_p
@@ -75,10 +71,8 @@ def keyless(layout):
         _fields_ = [(field, ctypes.c_char_p) for field in ("rules", "model", "layout", "variant", "options")]
 
     names = Names(b"evdev", b"pc105", layout.encode(), b"", b"")
-    context = xkb.xkb_context_new(0)
-    keymap = xkb.xkb_keymap_new_from_names(context, ctypes.byref(names), 0)
+    keymap = xkb.xkb_keymap_new_from_names(xkb.xkb_context_new(0), ctypes.byref(names), 0)
     made = set()
-    dead = set()
     # Keys above 255 do not count: X programs under XWayland never see them, so Quillon does not
     # type with them (on us, the euro sign is on such a key only).
     for key in range(xkb.xkb_keymap_min_keycode(keymap), min(xkb.xkb_keymap_max_keycode(keymap), 255) + 1):
@@ -86,37 +80,7 @@ def keyless(layout):
             syms = ctypes.POINTER(ctypes.c_uint32)()
             for i in range(xkb.xkb_keymap_key_get_syms_by_level(keymap, key, 0, level, ctypes.byref(syms))):
                 made.add(xkb.xkb_keysym_to_utf32(syms[i]))
-                name = ctypes.create_string_buffer(64)
-                xkb.xkb_keysym_get_name(syms[i], name, 64)
-                if name.value.startswith(b"dead_"):
-                    dead.add(syms[i])
-    made |= composed(xkb, context, dead)
     return {c for c in characters() if ord(c) not in made}
-
-
-def composed(xkb, context, dead_keys):
-    """The single characters that the dead keys make followed by space or by themselves."""
-    xkb.xkb_compose_table_new_from_locale.restype = ctypes.c_void_p
-    xkb.xkb_compose_table_new_from_locale.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    xkb.xkb_compose_state_new.restype = ctypes.c_void_p
-    xkb.xkb_compose_state_new.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    for name in ("feed", "reset", "get_status", "get_utf8"):
-        getattr(xkb, "xkb_compose_state_" + name).argtypes = [ctypes.c_void_p] + {
-            "feed": [ctypes.c_uint32], "get_utf8": [ctypes.c_char_p, ctypes.c_size_t]}.get(name, [])
-    composed_status = 2
-    state = xkb.xkb_compose_state_new(xkb.xkb_compose_table_new_from_locale(context, RING_LOCALE, 0), 0)
-    made = set()
-    space = 0x20
-    for key in dead_keys:
-        for second in (space, key):
-            xkb.xkb_compose_state_reset(state)
-            xkb.xkb_compose_state_feed(state, key)
-            xkb.xkb_compose_state_feed(state, second)
-            text = ctypes.create_string_buffer(16)
-            xkb.xkb_compose_state_get_utf8(state, text, 16)
-            if xkb.xkb_compose_state_get_status(state) == composed_status and len(text.value.decode()) == 1:
-                made.add(ord(text.value.decode()))
-    return made
 
 
 def report(output, label, layout=None):

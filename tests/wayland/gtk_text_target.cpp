@@ -16,6 +16,7 @@ struct Target {
     const char* focus;
     GtkTextBuffer* buffer;
     guint pendingWrite;
+    bool focused;
 };
 
 gboolean writeText(gpointer data) {
@@ -41,12 +42,22 @@ void onChanged(GtkTextBuffer*, gpointer data) {
         target->pendingWrite = g_timeout_add(5, writeText, target);
 }
 
-void onActiveChanged(GObject* window, GParamSpec*, gpointer data) {
-    const auto* target = static_cast<const Target*>(data);
+// The desktop's "activated" state of the window, as Qt takes it for the focus; GTK's own is-active
+// follows the keyboard's focus instead, which a desktop without a keyboard never sends.
+void onStateChanged(GObject* surface, GParamSpec*, gpointer data) {
+    auto* target = static_cast<Target*>(data);
+    const bool focused = (gdk_toplevel_get_state(GDK_TOPLEVEL(surface)) & GDK_TOPLEVEL_STATE_FOCUSED) != 0;
+    if (focused == target->focused)
+        return;
+    target->focused = focused;
     if (FILE* log = std::fopen(target->focus, "a")) {
-        std::fputs(gtk_window_is_active(GTK_WINDOW(window)) ? "in\n" : "out\n", log);
+        std::fputs(focused ? "in\n" : "out\n", log);
         std::fclose(log);
     }
+}
+
+void onRealize(GtkWidget* window, gpointer data) {
+    g_signal_connect(gtk_native_get_surface(GTK_NATIVE(window)), "notify::state", G_CALLBACK(onStateChanged), data);
 }
 
 void onActivate(GtkApplication* app, gpointer data) {
@@ -57,7 +68,7 @@ void onActivate(GtkApplication* app, gpointer data) {
     GtkWidget* view = gtk_text_view_new();
     target->buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
     g_signal_connect(target->buffer, "changed", G_CALLBACK(onChanged), target);
-    g_signal_connect(window, "notify::is-active", G_CALLBACK(onActiveChanged), target);
+    g_signal_connect(window, "realize", G_CALLBACK(onRealize), target);
     gtk_window_set_child(GTK_WINDOW(window), view);
     gtk_widget_grab_focus(view);
     gtk_window_present(GTK_WINDOW(window));
@@ -70,7 +81,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: gtk_text_target TITLE OUTPUT FOCUS\n");
         return 2;
     }
-    Target target{argv[1], argv[2], argv[3], nullptr, 0};
+    Target target{argv[1], argv[2], argv[3], nullptr, 0, false};
     // No unique name: several rings may run a target each.
     GtkApplication* app = gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE);
     g_signal_connect(app, "activate", G_CALLBACK(onActivate), &target);

@@ -6,6 +6,8 @@
 # the user chose to type the text without them.
 #   ring_kde.sh BUILD_DIR LAYOUTS [ACTIVE]    LAYOUTS as KDE lists them ("us,de"), ACTIVE the
 #                                             index of the active one (0 unless given)
+# RING_TARGET chooses the target program: qt (the default) or gtk (see start_target in
+# desktop_lib.sh).
 source "$(dirname "$0")/desktop_lib.sh"
 
 BUILD=$(readlink -f "${1:?build folder}")

@@ -210,11 +210,13 @@ LayoutKeyPlan planLayoutKeys(const LiveKeymap& keyboard, std::u32string_view tex
     KeyTable table(keymap.get(), keyboard);
     // Without the compose table no dead key is used: the characters only they make get the box.
     std::unique_ptr<xkb_compose_table, decltype(&xkb_compose_table_unref)> compose(
-            xkb_compose_table_new_from_locale(context.get(), composeLocale.c_str(), XKB_COMPOSE_COMPILE_NO_FLAGS),
+            composeLocale.empty() ? nullptr
+                                  : xkb_compose_table_new_from_locale(context.get(), composeLocale.c_str(),
+                                                                      XKB_COMPOSE_COMPILE_NO_FLAGS),
             xkb_compose_table_unref);
     if (compose)
         table.addDeadKeySequences(compose.get());
-    else
+    else if (!composeLocale.empty())
         qCWarning(waylandLog).noquote() << "key plan: no compose table for the locale" << composeLocale.c_str()
                                         << "- no dead key is used";
     for (const char32_t c : text) {

@@ -44,7 +44,8 @@ std::string composeLocaleInForce();
 // Plans text (CR as Return) against the user's live keymap. A character no key makes is typed
 // with a dead key where the compose table of composeLocale makes it from the dead key and space,
 // or from the dead key pressed twice (^ ` ´ on German keyboards); no other composed sequence is
-// used, and a character a key makes is never typed with a dead key.
+// used, and a character a key makes is never typed with a dead key. An empty composeLocale uses
+// no dead key.
 LayoutKeyPlan planLayoutKeys(const LiveKeymap& keyboard, std::u32string_view text,
                              const std::string& composeLocale = composeLocaleInForce());
 
