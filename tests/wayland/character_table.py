@@ -1,19 +1,23 @@
 """The characters the desktop rings type, one per line, and the table of what arrived.
 
     character_table.py snippet FILE
-        writes the snippet: every printable Windows-1252 character, the capital sharp s and an
-        emoji, each on a line of its own, then the line "ENDE"
+        writes the snippet: every printable Windows-1252 character, the capital sharp s, an emoji
+        and the accents of dead keys that Windows-1252 lacks, each on a line of its own, a line of
+        words with characters of dead keys, then the line "ENDE"
     character_table.py report OUTPUT LABEL [LAYOUT]
         compares the target's text OUTPUT with the snippet, line by line, and prints one row per
-        character: exact, lost, or what came instead. Given the xkb LAYOUT the user typed on
-        (after the user answered Quillon's box with "type without them"), a character no key of
-        LAYOUT makes counts as left out on the box's word ("Box"), and must not arrive at all.
-        Exits 1 when a character did not arrive exactly and was not left out so.
+        character (and one for the line of words): exact, lost, or what came instead. Given the
+        xkb LAYOUT the user typed on (after the user answered Quillon's box with "type without
+        them"), a character no key of LAYOUT makes counts as left out on the box's word ("Box"),
+        and must not arrive at all (a dead key makes nothing by itself: Quillon types no dead key
+        through the portal). Exits 1 when a line did not arrive exactly and was not left out so.
 """
 import ctypes
 import sys
 
 END = "ENDE"
+# Dead-key characters between letters: the sequence must end where the next key begins.
+WORDS = "2^10, geht´s, `a`, ^e, ´´"
 
 
 def characters():
@@ -23,22 +27,28 @@ def characters():
             found.append(bytes([byte]).decode("cp1252"))
         except UnicodeDecodeError:
             pass  # the five bytes Windows-1252 leaves undefined
-    return found + ["\u1e9e", "\U0001f600"]
+    # Then the capital sharp s, an emoji, and the spacing accents and combining marks that dead keys
+    # make with space on de, fr or us(intl).
+    return found + ["\u1e9e", "\U0001f600", "\u02c7", "\u02d8", "\u02d9", "\u02db", "\u02dd", "\u0323"]
+
+
+def lines():
+    return characters() + [WORDS, END]
 
 
 def snippet(path):
     with open(path, "wb") as file:
-        file.write("\r\n".join(characters() + [END]).encode("utf-8"))
+        file.write("\r\n".join(lines()).encode("utf-8"))
 
 
-def compare(expected, lines):
+def compare(expected, arrived):
     """(character, what arrived) per expected character, lines matched up where Returns were
     lost or added; what arrived is None where its line is missing."""
     import difflib
     pairs = []
-    matcher = difflib.SequenceMatcher(None, expected, lines, autojunk=False)
+    matcher = difflib.SequenceMatcher(None, expected, arrived, autojunk=False)
     for tag, i1, i2, j1, j2 in matcher.get_opcodes():
-        got = lines[j1:j2]
+        got = arrived[j1:j2]
         for k, want in enumerate(expected[i1:i2]):
             pairs.append((want, got[k] if k < len(got) else None))
     return pairs
@@ -77,10 +87,10 @@ def report(output, label, layout=None):
     boxed = keyless(layout) if layout else set()
     text = open(output, encoding="utf-8").read()
     # The picker's memo ends the text with a line break, as on every desktop.
-    lines = text.removesuffix("\n").split("\n")
-    expected = characters() + [END]
+    arrived = text.removesuffix("\n").split("\n")
+    expected = [line if len(line) == 1 else "".join(c for c in line if c not in boxed) for line in lines()]
     counts = {"exakt": 0, "Box": 0, "verloren": 0, "falsch": 0}
-    for want, got in compare(expected, lines)[:-1]:
+    for want, got in compare(expected, arrived)[:-1]:
         if got == want:
             result = "exakt"
         elif not got and want in boxed:
@@ -91,8 +101,9 @@ def report(output, label, layout=None):
             result = "falsch"
         counts[result] += 1
         shown = f" -> {got!r}" if result == "falsch" else ""
-        print(f"{label}\tU+{ord(want):04X}\t{want!r}\t{result}{shown}")
-    extra = len(lines) - len(expected)
+        code = f"U+{ord(want):04X}" if len(want) == 1 else "Wörter"
+        print(f"{label}\t{code}\t{want!r}\t{result}{shown}")
+    extra = len(arrived) - len(expected)
     summary = ", ".join(f"{name} {count}" for name, count in counts.items())
     print(f"{label}: {summary}" + (f"; {extra} Zeilen zu viel" if extra > 0 else ""))
     return 1 if counts["verloren"] or counts["falsch"] or extra > 0 else 0

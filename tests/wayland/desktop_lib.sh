@@ -24,7 +24,9 @@
 #                                  the file SNIPPET, or else the ring's "zeichen.txt" of
 #                                  character_table.py
 #   start_quillon                  Quillon started as a user starts it
-#   start_target TITLE             the text target; returns once it has the focus
+#   start_target TITLE             the text target; returns once it has the focus. RING_TARGET
+#                                  chooses it: qt (text_target, the default), gtk (a GTK 4 text
+#                                  field) or foot (foot_target.py in foot)
 #   target_focus_is IN OUT         the target got the focus IN times and lost it OUT times
 #   answer_box_after COMMAND...    runs COMMAND (a click in the picker) until the picker steps
 #                                  aside or Quillon asks about characters the layout lacks; then
@@ -248,9 +250,25 @@ start_quillon() {
   desktop_process quillon "$APP/quillon"
 }
 
+RING_TARGET=${RING_TARGET:-qt}
+
 start_target() {
-  desktop_process target "$(ring_program "$BUILD/text_target")" "$1" \
-    "$WORK/$TARGET_OUT_NAME" "$WORK/target-focus"
+  local title=$1 out=$WORK/$TARGET_OUT_NAME focus=$WORK/target-focus
+  case "$RING_TARGET" in
+    qt) desktop_process target "$(ring_program "$BUILD/text_target")" "$title" "$out" "$focus" ;;
+    # Drawn without GL, as the headless desktops have none; no accessibility bus to wait for.
+    gtk) desktop_process target env GSK_RENDERER=cairo GTK_A11Y=none "$(ring_program "$BUILD/gtk_text_target")" \
+      "$title" "$out" "$focus" ;;
+    foot)
+      local script
+      script=$(ring_program "$(dirname "${BASH_SOURCE[0]}")/foot_target.py")
+      # White like the other targets: the ring sees the picker drawn over it.
+      desktop_process target foot --title "$title" --log-level=warning \
+        --override=colors.background=ffffff --override=colors.foreground=000000 sh -c \
+        "stty raw -echo; printf '\\033[?1004h'; exec python3 '$script' '$out' '$focus'"
+      ;;
+    *) fail "no target program named $RING_TARGET" ;;
+  esac
   wait_for "the target to have the focus" target_focus_is 1 0
 }
 

@@ -78,7 +78,8 @@ class PortalKeyboardTest : public ::testing::Test {
 protected:
     // A keyboard typing for a user with this layout.
     PortalKeyboard keyboardFor(const FakePortalBus& bus, const char* layouts = "de", std::uint32_t group = 0) const {
-        return PortalKeyboard(bus.connection(), tokenFile(), std::make_unique<FixedKeymap>(keymapOf(layouts, group)));
+        return PortalKeyboard(bus.connection(), tokenFile(), std::make_unique<FixedKeymap>(keymapOf(layouts, group)),
+                              false);
     }
 
     QString tokenFile() const { return programFolder.filePath(kRestoreTokenFileName); }
@@ -231,11 +232,36 @@ TEST_F(PortalKeyboardTest, CharactersOnNoKeyAreKnownBeforehandAndTypeNothing) {
     EXPECT_TRUE(bus.calls().isEmpty()) << bus.calls().join('\n').toStdString();
 }
 
+// With dead keys, ^ on German comes from its dead key and space; without, it is named beforehand
+// like a character on no key, and typing it types nothing.
+TEST_F(PortalKeyboardTest, DeadKeysAreUsedOnlyWhenAsked) {
+    const bool localeSet = qEnvironmentVariableIsSet("LC_ALL");
+    const QByteArray locale = qgetenv("LC_ALL");
+    qputenv("LC_ALL", test::kComposeLocale);
+    FakePortalBus bus;
+    ASSERT_TRUE(bus.ready());
+    {
+        PortalKeyboard keyboard(bus.connection(), tokenFile(), std::make_unique<FixedKeymap>(keymapOf("de")), true);
+        EXPECT_EQ(keyboard.untypableCharacters(QStringLiteral("2^10")), std::u32string());
+        keyboard.typeText(QStringLiteral("2^10"));
+    }
+    EXPECT_EQ(test::receivedText(keymapOf("de"), keyEventsIn(bus.calls())), U"2^10");
+    PortalKeyboard withoutDeadKeys(bus.connection(), tokenFile(), std::make_unique<FixedKeymap>(keymapOf("de")), false);
+    EXPECT_EQ(withoutDeadKeys.untypableCharacters(QStringLiteral("2^10 geht´s")), U"^´");
+    const qsizetype callsBefore = bus.calls().size();
+    EXPECT_THROW(withoutDeadKeys.typeText(QStringLiteral("2^10")), PortalKeyboardError);
+    EXPECT_EQ(bus.calls().size(), callsBefore);
+    if (localeSet)
+        qputenv("LC_ALL", locale);
+    else
+        qunsetenv("LC_ALL");
+}
+
 // Without the desktop's keymap nothing can be planned: nothing is typed, and the user is told.
 TEST_F(PortalKeyboardTest, AnUnknownLayoutTypesNothing) {
     FakePortalBus bus;
     ASSERT_TRUE(bus.ready());
-    PortalKeyboard keyboard(bus.connection(), tokenFile(), std::make_unique<FixedKeymap>(LiveKeymap{}));
+    PortalKeyboard keyboard(bus.connection(), tokenFile(), std::make_unique<FixedKeymap>(LiveKeymap{}), false);
     EXPECT_THROW(keyboard.typeText(QStringLiteral("a")), PortalKeyboardError);
     EXPECT_TRUE(bus.calls().isEmpty()) << bus.calls().join('\n').toStdString();
 }

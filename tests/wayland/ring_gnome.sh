@@ -5,7 +5,8 @@
 # ring's text target receives every character of the snippet exactly, or the box named the
 # characters the layout lacks and the user chose to type the text without them.
 #   ring_gnome.sh BUILD_DIR LAYOUT [SCREENSHOT_FOLDER]
-# The ring's user must be able to write SCREENSHOT_FOLDER.
+# The ring's user must be able to write SCREENSHOT_FOLDER. RING_TARGET chooses the target
+# program: qt (the default), gtk or foot (see start_target in desktop_lib.sh).
 source "$(dirname "$0")/desktop_lib.sh"
 
 BUILD=$(readlink -f "${1:?build folder}")
@@ -26,7 +27,7 @@ gnome_give_consent "${shots:+$shots/gnome-$layout-consent.png}"
 WAIT_BOUND_SECONDS=90 wait_for "the end of the snippet in the target" target_has_line ENDE
 check_desktop_alive
 if $BOX_ANSWERED; then
-  character_report "GNOME $layout" "$layout"
+  character_report "GNOME $layout $RING_TARGET" "$layout"
 else
-  character_report "GNOME $layout"
+  character_report "GNOME $layout $RING_TARGET"
 fi

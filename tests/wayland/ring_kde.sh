@@ -6,6 +6,8 @@
 # the user chose to type the text without them.
 #   ring_kde.sh BUILD_DIR LAYOUTS [ACTIVE]    LAYOUTS as KDE lists them ("us,de"), ACTIVE the
 #                                             index of the active one (0 unless given)
+# RING_TARGET chooses the target program: qt (the default) or gtk (see start_target in
+# desktop_lib.sh).
 source "$(dirname "$0")/desktop_lib.sh"
 
 BUILD=$(readlink -f "${1:?build folder}")
@@ -94,7 +96,7 @@ WAIT_BOUND_SECONDS=90 wait_for "the end of the snippet in the target" target_has
 check_desktop_alive
 active_layout=$(cut -d, -f$((active + 1)) <<<"$layouts")
 if $BOX_ANSWERED; then
-  character_report "KDE $layouts${3:+ (aktiv: $active)}" "$active_layout"
+  character_report "KDE $layouts${3:+ (aktiv: $active)} $RING_TARGET" "$active_layout"
 else
-  character_report "KDE $layouts${3:+ (aktiv: $active)}"
+  character_report "KDE $layouts${3:+ (aktiv: $active)} $RING_TARGET"
 fi

@@ -1,12 +1,17 @@
 #include "hotkey/wayland/layout_key_plan.h"
 
+#include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
+
+#include "hotkey/wayland/wayland_log.h"
 
 namespace quillon::wayland {
 namespace {
@@ -31,7 +36,11 @@ constexpr std::array<std::array<const char*, 2>, LevelKeyCount> kUsualLevelKeys 
 struct Stroke {
     xkb_keycode_t key;
     unsigned levelKeys;
+    xkb_keysym_t keysym;
 };
+
+// What a character is typed with: one stroke, or a dead key's stroke and the one that completes it.
+using Strokes = std::vector<Stroke>;
 
 bool isKeypad(xkb_keysym_t keysym) {
     return keysym >= XKB_KEY_KP_Space && keysym <= XKB_KEY_KP_Equal;
@@ -49,6 +58,29 @@ std::optional<LevelKey> levelKeyOf(xkb_keysym_t keysym) {
     default:
         return std::nullopt;
     }
+}
+
+bool isDeadKey(xkb_keysym_t keysym) {
+    char name[64];
+    return xkb_keysym_get_name(keysym, name, sizeof name) > 0 && std::string_view(name).starts_with("dead_");
+}
+
+// The single character a finished compose sequence gives, or 0.
+char32_t composedCharacter(xkb_compose_state* state) {
+    if (xkb_compose_state_get_status(state) != XKB_COMPOSE_COMPOSED)
+        return 0;
+    char utf8[16];
+    const int length = xkb_compose_state_get_utf8(state, utf8, sizeof utf8);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof utf8)
+        return 0;
+    // Programs insert the string; it counts where it is exactly the one character that the
+    // sequence's keysym stands for.
+    const xkb_keysym_t keysym = xkb_compose_state_get_one_sym(state);
+    const char32_t c = xkb_keysym_to_utf32(keysym);
+    char expected[16];
+    if (c == 0 || xkb_keysym_to_utf8(keysym, expected, sizeof expected) <= 0 || std::string_view(expected) != utf8)
+        return 0;
+    return c;
 }
 
 // Which key makes which character in the active group, found by pressing the keys on a state like
@@ -77,11 +109,33 @@ public:
                     collect(keymap, set, keypad);
     }
 
-    std::optional<Stroke> find(char32_t c) const {
+    const Strokes* find(char32_t c) const {
         const auto found = strokes_.find(c);
-        if (found == strokes_.end())
-            return std::nullopt;
-        return found->second;
+        return found == strokes_.end() ? nullptr : &found->second;
+    }
+
+    // Adds, for each character no key makes, the dead key and space, or the dead key twice, where
+    // the compose table makes it from that: the dead keys in the order of the keys' search, space
+    // before the second dead key. Programs compose alike only for these two forms.
+    void addDeadKeySequences(xkb_compose_table* compose) {
+        std::unique_ptr<xkb_compose_state, decltype(&xkb_compose_state_unref)> state(
+                xkb_compose_state_new(compose, XKB_COMPOSE_STATE_NO_FLAGS), xkb_compose_state_unref);
+        if (!state)
+            return;
+        const Strokes* spaceStrokes = find(U' ');
+        const Stroke* space = spaceStrokes && spaceStrokes->front().keysym == XKB_KEY_space ? &spaceStrokes->front() : nullptr;
+        for (const Stroke& dead : deadKeys_) {
+            for (const Stroke* second : {space, &dead}) {
+                if (!second)
+                    continue;
+                xkb_compose_state_reset(state.get());
+                xkb_compose_state_feed(state.get(), dead.keysym);
+                xkb_compose_state_feed(state.get(), second->keysym);
+                const char32_t c = composedCharacter(state.get());
+                if (c != 0)
+                    strokes_.try_emplace(c, Strokes{dead, *second});
+            }
+        }
     }
 
     xkb_keycode_t levelKey(unsigned key) const { return levelKeys_[key]; }
@@ -110,14 +164,17 @@ private:
                 continue;
             const char32_t c = xkb_state_key_get_utf32(state_.get(), key);
             if (c != 0)
-                strokes_.try_emplace(c, Stroke{key, set});
+                strokes_.try_emplace(c, Strokes{{key, set, keysym}});
+            else if (isDeadKey(keysym) && std::ranges::none_of(deadKeys_, [&](const Stroke& dead) { return dead.keysym == keysym; }))
+                deadKeys_.push_back({key, set, keysym});
         }
         press(set, XKB_KEY_UP);
     }
 
     std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> state_;
     std::array<xkb_keycode_t, LevelKeyCount> levelKeys_{};
-    std::unordered_map<char32_t, Stroke> strokes_;
+    std::unordered_map<char32_t, Strokes> strokes_;
+    std::vector<Stroke> deadKeys_;
 };
 
 void addUntypable(LayoutKeyPlan& plan, char32_t c) {
@@ -127,7 +184,14 @@ void addUntypable(LayoutKeyPlan& plan, char32_t c) {
 
 }  // namespace
 
-LayoutKeyPlan planLayoutKeys(const LiveKeymap& keyboard, std::u32string_view text) {
+std::string composeLocaleInForce() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"})
+        if (const char* value = std::getenv(name); value && *value)
+            return value;
+    return "C";
+}
+
+LayoutKeyPlan planLayoutKeys(const LiveKeymap& keyboard, std::u32string_view text, const std::string& composeLocale) {
     LayoutKeyPlan plan;
     std::unique_ptr<xkb_context, decltype(&xkb_context_unref)> context(
             xkb_context_new(static_cast<xkb_context_flags>(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES)), xkb_context_unref);
@@ -143,24 +207,38 @@ LayoutKeyPlan planLayoutKeys(const LiveKeymap& keyboard, std::u32string_view tex
         return plan;
     }
 
-    const KeyTable table(keymap.get(), keyboard);
+    KeyTable table(keymap.get(), keyboard);
+    // Without the compose table no dead key is used: the characters only they make get the box.
+    std::unique_ptr<xkb_compose_table, decltype(&xkb_compose_table_unref)> compose(
+            composeLocale.empty() ? nullptr
+                                  : xkb_compose_table_new_from_locale(context.get(), composeLocale.c_str(),
+                                                                      XKB_COMPOSE_COMPILE_NO_FLAGS),
+            xkb_compose_table_unref);
+    if (compose)
+        table.addDeadKeySequences(compose.get());
+    else if (!composeLocale.empty())
+        qCWarning(waylandLog).noquote() << "key plan: no compose table for the locale" << composeLocale.c_str()
+                                        << "- no dead key is used";
     for (const char32_t c : text) {
         const auto send = [&](xkb_keycode_t key, bool pressed) {
             plan.events.push_back({key - kEvdevOffset, pressed, c});
         };
-        const auto stroke = table.find(c);
-        if (!stroke) {
+        const Strokes* strokes = table.find(c);
+        if (!strokes) {
             addUntypable(plan, c);
             continue;
         }
-        for (unsigned key = 0; key < LevelKeyCount; ++key)
-            if ((stroke->levelKeys & (1u << key)) != 0)
-                send(table.levelKey(key), true);
-        send(stroke->key, true);
-        send(stroke->key, false);
-        for (unsigned key = LevelKeyCount; key-- > 0;)
-            if ((stroke->levelKeys & (1u << key)) != 0)
-                send(table.levelKey(key), false);
+        for (const Stroke& stroke : *strokes) {
+            for (unsigned key = 0; key < LevelKeyCount; ++key)
+                if ((stroke.levelKeys & (1u << key)) != 0)
+                    send(table.levelKey(key), true);
+            send(stroke.key, true);
+            send(stroke.key, false);
+            for (unsigned key = LevelKeyCount; key-- > 0;)
+                if ((stroke.levelKeys & (1u << key)) != 0)
+                    send(table.levelKey(key), false);
+        }
+        // A stop may come only here, after the whole sequence of the character.
         plan.characterEnds.push_back(plan.events.size());
     }
     return plan;

@@ -26,8 +26,9 @@ struct KeyCodeEvent {
 
 struct LayoutKeyPlan {
     // Per character: the level keys it needs (Shift, then AltGr, then level 5) pressed, its key
-    // pressed and released, the level keys released in reverse order. Locking keys are never
-    // touched, so the user's locks and group stay as they were.
+    // pressed and released, the level keys released in reverse order; a character only a dead
+    // key makes gets two such strokes, the dead key and then space or the dead key again.
+    // Locking keys are never touched, so the user's locks and group stay as they were.
     std::vector<KeyCodeEvent> events;
     // Per typed character, in order: the index in events just past its last event.
     std::vector<std::size_t> characterEnds;
@@ -38,9 +39,17 @@ struct LayoutKeyPlan {
     bool keymapUsable = true;
 };
 
-// Plans text (CR as Return) against the user's live keymap. A dead key is never used: what it
-// makes depends on the target program's compose table.
-LayoutKeyPlan planLayoutKeys(const LiveKeymap& keyboard, std::u32string_view text);
+// The locale whose compose table the user's programs read, looked up as they do: LC_ALL, LC_CTYPE,
+// LANG, else "C".
+std::string composeLocaleInForce();
+
+// Plans text (CR as Return) against the user's live keymap. A character no key makes is typed
+// with a dead key where the compose table of composeLocale makes it from the dead key and space,
+// or from the dead key pressed twice (^ ` ´ on German keyboards); no other composed sequence is
+// used, and a character a key makes is never typed with a dead key. An empty composeLocale uses
+// no dead key.
+LayoutKeyPlan planLayoutKeys(const LiveKeymap& keyboard, std::u32string_view text,
+                             const std::string& composeLocale = composeLocaleInForce());
 
 }  // namespace quillon::wayland
 

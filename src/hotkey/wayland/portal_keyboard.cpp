@@ -51,8 +51,12 @@ bool PortalKeyboard::offered(const QDBusConnection& bus) {
 }
 
 PortalKeyboard::PortalKeyboard(QDBusConnection bus, const QString& tokenFile, std::unique_ptr<KeymapSource> keymap,
-                               QObject* parent)
-    : QObject(parent), bus_(std::move(bus)), tokenFile_(tokenFile), keymap_(std::move(keymap)) {}
+                               bool deadKeys, QObject* parent)
+    : QObject(parent),
+      bus_(std::move(bus)),
+      tokenFile_(tokenFile),
+      keymap_(std::move(keymap)),
+      composeLocale_(deadKeys ? composeLocaleInForce() : std::string()) {}
 
 // Ends the desktop's "being controlled" indicator together with the program.
 PortalKeyboard::~PortalKeyboard() {
@@ -60,11 +64,11 @@ PortalKeyboard::~PortalKeyboard() {
 }
 
 std::u32string PortalKeyboard::untypableCharacters(const QString& text) {
-    return planLayoutKeys(keymap_->current(), codePointsOf(text)).untypable;
+    return planLayoutKeys(keymap_->current(), codePointsOf(text), composeLocale_).untypable;
 }
 
 void PortalKeyboard::typeText(const QString& text) {
-    const LayoutKeyPlan plan = planLayoutKeys(keymap_->current(), codePointsOf(text));
+    const LayoutKeyPlan plan = planLayoutKeys(keymap_->current(), codePointsOf(text), composeLocale_);
     if (!plan.keymapUsable) {
         qCWarning(waylandLog) << "portal keyboard: the desktop gave no usable keymap";
         failBeforeTyping(QStringLiteral("die Tastaturbelegung des Desktops ist nicht bekannt."));

@@ -50,9 +50,10 @@ public:
     // True when the portal offers remote desktop sessions with a keyboard.
     static bool offered(const QDBusConnection& bus);
 
-    // keymap tells the user's layout as the desktop applies it.
+    // keymap tells the user's layout as the desktop applies it. Without deadKeys, the characters
+    // only a dead key makes are untypable.
     PortalKeyboard(QDBusConnection bus, const QString& tokenFile, std::unique_ptr<KeymapSource> keymap,
-                   QObject* parent = nullptr);
+                   bool deadKeys, QObject* parent = nullptr);
     ~PortalKeyboard() override;
     PortalKeyboard(const PortalKeyboard&) = delete;
     PortalKeyboard& operator=(const PortalKeyboard&) = delete;
@@ -89,6 +90,8 @@ private:
     QDBusConnection bus_;
     RestoreTokenFile tokenFile_;
     std::unique_ptr<KeymapSource> keymap_;
+    // The locale whose compose table tells what the dead keys make; empty: no dead key is used.
+    std::string composeLocale_;
     QString session_;
     bool restorable_ = false;  // the session has a restore token, so closing it costs no question
     bool typing_ = false;

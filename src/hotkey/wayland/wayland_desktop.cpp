@@ -46,7 +46,12 @@ KeyboardChoice chooseKeyboard(const QDBusConnection& portalBus, const QString& t
         choice.missing << QString::fromUtf8(error.what());
     }
     if (PortalKeyboard::offered(portalBus)) {
-        choice.output = std::make_unique<PortalKeyboard>(portalBus, tokenFile, std::make_unique<UserKeymap>());
+        // No dead keys: Qt's text fields put a character composed from one ahead of keys they
+        // have received but not yet handled, so it lands at an earlier place of the text
+        // (GNOME 43 and Plasma 5.27 with Qt 6.4, even with 50 ms before each dead key). Such
+        // characters are named in the box instead.
+        choice.output = std::make_unique<PortalKeyboard>(portalBus, tokenFile, std::make_unique<UserKeymap>(),
+                                                         /*deadKeys=*/false);
         return choice;
     }
     qCWarning(waylandLog) << "no portal keyboard: the portal offers no remote desktop keyboard";
