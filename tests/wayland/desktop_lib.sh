@@ -12,6 +12,8 @@
 #   gnome_pick_snippet [SHOTS]     on GNOME: the picker command, a click on its first snippet
 #                                  (answer_box_after); SHOTS-picker.png and SHOTS-box.png, given
 #                                  a prefix
+#   gnome_picker_shown IN OUT [SHOT]  on GNOME: the picker takes the focus from the target and is
+#                                  drawn
 #   gnome_give_consent [SHOT]      on GNOME: the desktop's question answered as a user does
 #                                  ("Allow remote interaction" on, "Share"); SHOT, a picture of it
 #   portal_restores_sessions       the portal restores remote desktop sessions (its version 2)
@@ -32,6 +34,8 @@
 #   start_quillon                  Quillon started as a user starts it
 #   start_target TITLE             the text target; returns once it has the focus
 #   target_focus_is IN OUT         the target got the focus IN times and lost it OUT times
+#   click_into_target              the user clicks into the target's text where no window of
+#                                  Quillon comes (mutter centres them), until the target is in front
 #   answer_box_after COMMAND...    runs COMMAND (a click in the picker) until the picker steps
 #                                  aside or Quillon asks about characters the layout lacks; then
 #                                  answers "Ohne diese Zeichen tippen" (Alt+O). BOX_ANSWERED
@@ -64,7 +68,8 @@ WAIT_WATCH=check_desktop_alive
 
 desktop_begin() {
   ring_work
-  mkdir -p "$WORK/home/.config"
+  # The menu entries folder exists before the desktop's services start: they watch it from then on.
+  mkdir -p "$WORK/home/.config" "$WORK/home/.local/share/applications"
   [ "$(id -u)" -eq 0 ] && chown -R "$RING_USER:" "$WORK/home"
   RING_WAYLAND_DISPLAY=$RING_DISPLAY
   RING_ENV=("DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/run/bus" "XDG_CURRENT_DESKTOP=$1" "XDG_SESSION_TYPE=wayland"
@@ -164,17 +169,26 @@ gnome_pick_snippet() {
   local shots=${1:-} in out
   read -r in out <<<"$(target_focus_counts)"
   as_user "$APP/quillon" --picker
-  wait_for "the picker in front" target_focus_is "$in" $((out + 1))
+  gnome_picker_shown "$in" "$out" "${shots:+$shots-picker.png}"
   PICKER_ASIDE="$((in + 1)) $((out + 1))"
+  [ -n "$shots" ] && BOX_SHOT=$shots-box.png
+  answer_box_after user_input "click $PICKER_ENTRY"
+}
+
+# gnome_picker_shown IN OUT [SHOT]: the picker, opened while the target had got the focus IN
+# times and lost it OUT times, takes the focus and is drawn; PICKER_ENTRY is where its first
+# snippet is, SHOT a picture of it.
+gnome_picker_shown() {
+  local in=$1 out=$2 shot=${3:-}
+  wait_for "the picker in front" target_focus_is "$in" $((out + 1))
   check_desktop_alive
   local x y
   x=$(((GNOME_SCREEN_WIDTH - PICKER_WIDTH - 2 * FRAME_SIDE) / 2 + FRAME_SIDE + 80))
   y=$(((GNOME_SCREEN_HEIGHT + TOP_BAR - PICKER_HEIGHT - FRAME_TOP - FRAME_SIDE) / 2 + FRAME_TOP + PICKER_LIST_TOP +
     PICKER_ENTRY_HEIGHT / 2))
+  PICKER_ENTRY="$x $y"
   wait_for "the picker drawn" screen_not_white_at "$x" "$y"
-  [ -n "$shots" ] && user_input "screenshot $shots-picker.png"
-  [ -n "$shots" ] && BOX_SHOT=$shots-box.png
-  answer_box_after user_input "click $x $y"
+  [ -z "$shot" ] || user_input "screenshot $shot"
 }
 
 read_share_pixel() {
@@ -331,6 +345,23 @@ start_target() {
   desktop_process target "$(ring_program "$BUILD/text_target")" "$1" \
     "$WORK/$TARGET_OUT_NAME" "$WORK/target-focus"
   wait_for "the target to have the focus" target_focus_is 1 0
+}
+
+# A spot in the target's text where no window of Quillon comes.
+readonly TARGET_SPOT='340 700'
+
+target_in_front() {
+  local in out
+  read -r in out <<<"$(target_focus_counts)"
+  ((in == out + 1))
+}
+
+click_into_target() {
+  local clicks=0
+  until user_input "click $TARGET_SPOT" && (WAIT_BOUND_SECONDS=3 wait_for "the target in front" target_in_front) 2>/dev/null; do
+    clicks=$((clicks + 1))
+    ((clicks < 5)) || fail "the target took none of 5 clicks"
+  done
 }
 
 target_focus_is() {

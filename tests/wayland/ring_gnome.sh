@@ -16,8 +16,6 @@ BUILD=$(readlink -f "${1:?build folder}")
 layout=${2:?layout}
 shots=${3:-${QUILLON_RING_SHOTS:-}}
 readonly TARGET_TITLE='Notizen – Grüße'
-# A spot in the target's text where no window of Quillon comes.
-readonly TARGET_SPOT='340 700'
 
 gnome_begin "$BUILD" "$layout"
 quillon_app "$BUILD"
@@ -72,20 +70,6 @@ session_ends_after_text "first text"
 type_unasked "next text" next
 # Quillon's window comes to the front at its start; the user clicks into the target's text
 # beside it (mutter centres both) and then picks the snippet.
-target_in_front() {
-  local in out
-  read -r in out <<<"$(target_focus_counts)"
-  ((in == out + 1))
-}
-
-click_into_target() {
-  local clicks=0
-  until user_input "click $TARGET_SPOT" && (WAIT_BOUND_SECONDS=3 wait_for "the target in front" target_in_front) 2>/dev/null; do
-    clicks=$((clicks + 1))
-    ((clicks < 5)) || fail "the target took none of 5 clicks"
-  done
-}
-
 read -r in out <<<"$(target_focus_counts)"
 stop_quillon
 start_quillon
