@@ -90,7 +90,7 @@ hotkey_opens_picker() {
   read -r in out <<<"$(target_focus_counts)"
   user_input "ctrl+$KEY_K"
   gnome_picker_shown "$in" "$out" "${shot_prefix:+$shot_prefix-$1-picker.png}"
-  note "GNOME $GNOME_MAJOR $layout: Ctrl+K on the seat's keyboard opened the picker ($1)"
+  note "GNOME $GNOME_MAJOR $layout: Ctrl+K on the seat's keyboard opened the picker ($1 start)"
 }
 
 # The first start: GNOME asks whether Quillon may have its shortcut; the user adds it.
@@ -101,20 +101,27 @@ wait_for "the press of $ADD_BUTTON" button_pressed "$ADD_BUTTON"
 hotkey_bound "first start"
 grep "global shortcuts: BindShortcuts answered" "$QUILLON_LOG" | sed 's/^/-- first start: /' || true
 start_target "$TARGET_TITLE"
-hotkey_opens_picker "first start"
+hotkey_opens_picker first
 
-# The second start: the shortcut is bound already, no question comes.
+# The second start: the shortcut is bound already. Quillon's new session may bind it again (GNOME
+# 48 lists no shortcut for a session before that), and GNOME answers without a question: a question
+# would hold its answer back until the user pressed a button.
 stop_quillon
 wait_for "the target in front once Quillon has ended" target_in_front
 read -r in out <<<"$(target_focus_counts)"
 start_registered_quillon
-hotkey_bound "second start"
-if quillon_says "BindShortcuts answered" "$QUILLON_LOG" || button_shows "$ADD_BUTTON"; then
+asked_or_answered() {
+  button_shows "$ADD_BUTTON" || bound_or_refused
+}
+WAIT_BOUND_SECONDS=60 wait_for "the desktop's answer about the shortcut, or its question" asked_or_answered
+if button_shows "$ADD_BUTTON"; then
   [ -z "$shot_prefix" ] || user_input "screenshot $shot_prefix-asked-again.png"
   fail "GNOME asked again about the shortcut at Quillon's second start"
 fi
+hotkey_bound "second start"
+grep "global shortcuts: BindShortcuts answered" "$QUILLON_LOG" | sed 's/^/-- second start: /' || true
 note "GNOME $GNOME_MAJOR $layout: the second start asked nothing, the shortcut was listed as bound"
 wait_for "Quillon's window in front" target_focus_is "$in" $((out + 1))
 click_into_target
-hotkey_opens_picker "second start"
+hotkey_opens_picker second
 check_desktop_alive
