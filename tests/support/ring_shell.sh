@@ -14,11 +14,14 @@ note() {
 }
 
 # wait_for "what we wait for" COMMAND...: runs COMMAND until it succeeds, at most the bound.
+# WAIT_WATCH, where set, names a command run on each poll that fails the ring on its own (a
+# desktop that died).
 wait_for() {
   local what=$1
   shift
   local deadline=$((SECONDS + WAIT_BOUND_SECONDS))
   until "$@" >/dev/null 2>&1; do
+    [ -z "${WAIT_WATCH:-}" ] || "$WAIT_WATCH"
     ((SECONDS < deadline)) || fail "gave up waiting ${WAIT_BOUND_SECONDS}s for: $what"
     sleep "$POLL_SECONDS"
   done

@@ -8,11 +8,19 @@
 #   gnome_begin BUILD_DIR LAYOUT   desktop_begin GNOME, then gnome-shell headless on LAYOUT with
 #                                  its private system bus, the session bus, PipeWire, the user's
 #                                  keyboard and mouse (the overview closed) and the portal
+#                                  GNOME_MAJOR is the shell's major version
 #   gnome_pick_snippet [SHOTS]     on GNOME: the picker command, a click on its first snippet
 #                                  (answer_box_after); SHOTS-picker.png and SHOTS-box.png, given
 #                                  a prefix
+#   gnome_picker_shown IN OUT [SHOT]  on GNOME: the picker takes the focus from the target and is
+#                                  drawn
 #   gnome_give_consent [SHOT]      on GNOME: the desktop's question answered as a user does
 #                                  ("Allow remote interaction" on, "Share"); SHOT, a picture of it
+#   portal_restores_sessions       the portal restores remote desktop sessions (its version 2)
+#   remote_session_active          a remote desktop session other than the ring's own is open in
+#                                  mutter: GNOME shows its "being controlled" indicator for it
+#   stop_quillon                   Quillon ends as when the user quits it
+#   clear_target                   the target's text selected and deleted by the user
 #   start_session_bus              the session bus (services it starts get the session's variables)
 #   start_pipewire                 PipeWire, which the portal needs for remote desktop sessions
 #   start_portal                   the portal, up and offering remote desktop sessions
@@ -28,6 +36,8 @@
 #                                  chooses it: qt (text_target, the default), gtk (a GTK 4 text
 #                                  field) or foot (foot_target.py in foot)
 #   target_focus_is IN OUT         the target got the focus IN times and lost it OUT times
+#   click_into_target              the user clicks into the target's text where no window of
+#                                  Quillon comes (mutter centres them), until the target is in front
 #   answer_box_after COMMAND...    runs COMMAND (a click in the picker) until the picker steps
 #                                  aside or Quillon asks about characters the layout lacks; then
 #                                  answers "Ohne diese Zeichen tippen" (Alt+O). BOX_ANSWERED
@@ -39,7 +49,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 readonly TARGET_OUT_NAME=target.txt
-readonly KEY_ESC=1 KEY_SPACE=57 KEY_O=24
+readonly KEY_ESC=1 KEY_SPACE=57 KEY_O=24 KEY_A=30 KEY_DELETE=111
 readonly GNOME_SCREEN_WIDTH=1280 GNOME_SCREEN_HEIGHT=1024
 # The picker's inside (394 x 400) and Qt's own window frame on GNOME, which draws none for its
 # programs: 30 pixels of title bar above, 3 at the other sides. mutter centres new windows here,
@@ -47,14 +57,21 @@ readonly GNOME_SCREEN_WIDTH=1280 GNOME_SCREEN_HEIGHT=1024
 readonly PICKER_WIDTH=394 PICKER_HEIGHT=400 FRAME_TOP=30 FRAME_SIDE=3 TOP_BAR=32
 # The picker's first entry, from the top of its list (on every desktop).
 readonly PICKER_ENTRY_HEIGHT=15 PICKER_LIST_TOP=2
-readonly SHARE_BUTTON='842 400'
+# GNOME's question about remote control: its "Share" button, and on GNOME 48 the switch "Allow
+# remote interaction".
+readonly SHARE_BUTTON_43='842 400' SHARE_BUTTON_48='927 300' REMOTE_SWITCH_48='884 435'
 readonly RING_DISPLAY=wayland-q
 readonly QUILLON_LOG_RULES='quillon.*.debug=false;quillon.*=true'
 DESKTOP_PROCESSES=()
+# Every wait of a desktop ring also watches the desktop: one that died fails the ring at once,
+# with its log. The bound fits a machine busy with a build beside the ring.
+WAIT_BOUND_SECONDS=${WAYLAND_WAIT_BOUND_SECONDS:-60}
+WAIT_WATCH=check_desktop_alive
 
 desktop_begin() {
   ring_work
-  mkdir -p "$WORK/home/.config"
+  # The menu entries folder exists before the desktop's services start: they watch it from then on.
+  mkdir -p "$WORK/home/.config" "$WORK/home/.local/share/applications"
   [ "$(id -u)" -eq 0 ] && chown -R "$RING_USER:" "$WORK/home"
   RING_WAYLAND_DISPLAY=$RING_DISPLAY
   RING_ENV=("DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/run/bus" "XDG_CURRENT_DESKTOP=$1" "XDG_SESSION_TYPE=wayland"
@@ -65,6 +82,9 @@ desktop_begin() {
 gnome_begin() {
   local build=$1 layout=$2
   desktop_begin GNOME
+  GNOME_MAJOR=$(gnome-shell --version | grep -o '[0-9]\+' | head -n 1)
+  SHARE_BUTTON=$SHARE_BUTTON_43
+  ((GNOME_MAJOR < 48)) || SHARE_BUTTON=$SHARE_BUTTON_48
   RING_ENV+=("DBUS_SYSTEM_BUS_ADDRESS=unix:path=$WORK/run/system-bus")
   # gnome-shell asks the system bus for logins and devices: a private one answers without them.
   cat >"$WORK/system-bus.conf" <<CONFIG
@@ -99,11 +119,40 @@ CONFIG
   check_desktop_alive
   wait_for "mutter's remote desktop service" mutter_answers
   # The seat has a keyboard only while a remote desktop session is open; the shell starts in its
-  # overview, whose search field would take the keys: Esc closes it.
+  # overview, whose search field would take the keys: Esc closes it. An Esc that comes while the
+  # overview is still being opened is lost (GNOME 48): the user presses it until it is closed.
   start_user_input "$build/mutter_user_input"
-  user_input "$KEY_ESC"
+  wait_for "the shell's overview at its start" overview_is true
+  local presses=0
+  until user_input "$KEY_ESC" && (WAIT_BOUND_SECONDS=3 wait_for "the overview to close" overview_is false) 2>/dev/null; do
+    presses=$((presses + 1))
+    ((presses < 5)) || fail "the overview stayed open after 5 presses of Esc"
+  done
 
   start_portal
+}
+
+# mutter's remote desktop sessions other than the one of the ring's keyboard and mouse, whose
+# path its helper names in its log. GNOME shows its indicator while there is one.
+remote_session_active() {
+  local own
+  own=$(sed -n 's/^session //p' "$WORK/user-input.log")
+  as_user gdbus introspect --session --dest org.gnome.Mutter.RemoteDesktop \
+    --object-path /org/gnome/Mutter/RemoteDesktop/Session --only-properties |
+    sed -n 's/^ \+node \([^ ]*\) {.*/\1/p' | grep -qvxF "${own##*/}"
+}
+
+remote_session_ended() {
+  ! remote_session_active
+}
+
+portal_restores_sessions() {
+  [ "$(portal_offers_remote_desktop | sed -n 's/.*uint32 //p')" -ge 2 ]
+}
+
+overview_is() {
+  as_user gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+    --method org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive | grep -q "<$1>"
 }
 
 mutter_answers() {
@@ -119,18 +168,29 @@ screen_not_white_at() {
 
 # The key the user bound runs the picker command; the picker takes the focus from the target.
 gnome_pick_snippet() {
-  local shots=${1:-}
+  local shots=${1:-} in out
+  read -r in out <<<"$(target_focus_counts)"
   as_user "$APP/quillon" --picker
-  wait_for "the picker in front" target_focus_is 1 1
+  gnome_picker_shown "$in" "$out" "${shots:+$shots-picker.png}"
+  PICKER_ASIDE="$((in + 1)) $((out + 1))"
+  [ -n "$shots" ] && BOX_SHOT=$shots-box.png
+  answer_box_after user_input "click $PICKER_ENTRY"
+}
+
+# gnome_picker_shown IN OUT [SHOT]: the picker, opened while the target had got the focus IN
+# times and lost it OUT times, takes the focus and is drawn; PICKER_ENTRY is where its first
+# snippet is, SHOT a picture of it.
+gnome_picker_shown() {
+  local in=$1 out=$2 shot=${3:-}
+  wait_for "the picker in front" target_focus_is "$in" $((out + 1))
   check_desktop_alive
   local x y
   x=$(((GNOME_SCREEN_WIDTH - PICKER_WIDTH - 2 * FRAME_SIDE) / 2 + FRAME_SIDE + 80))
   y=$(((GNOME_SCREEN_HEIGHT + TOP_BAR - PICKER_HEIGHT - FRAME_TOP - FRAME_SIDE) / 2 + FRAME_TOP + PICKER_LIST_TOP +
     PICKER_ENTRY_HEIGHT / 2))
+  PICKER_ENTRY="$x $y"
   wait_for "the picker drawn" screen_not_white_at "$x" "$y"
-  [ -n "$shots" ] && user_input "screenshot $shots-picker.png"
-  [ -n "$shots" ] && BOX_SHOT=$shots-box.png
-  answer_box_after user_input "click $x $y"
+  [ -z "$shot" ] || user_input "screenshot $shot"
 }
 
 read_share_pixel() {
@@ -144,15 +204,23 @@ share_pixel_changed_from() {
 }
 
 # The picker steps aside; the desktop asks whether Quillon may control the keyboard. The user
-# switches on "Allow remote interaction" (it has the focus) and clicks "Share" (the question is
-# centred on the screen, its button at the top right), once that button is enabled.
+# switches on "Allow remote interaction" and clicks "Share" (the question is centred on the
+# screen, its button at the top right), once that button is enabled. On GNOME 43 the switch has
+# the focus; GNOME 48's question (GTK 4) gives it to "Remember this selection" (left on): the
+# user clicks the switch.
 gnome_give_consent() {
   local shot=${1:-}
-  WAIT_BOUND_SECONDS=60 wait_for "the desktop's question" target_focus_is 2 2
+  local in out
+  read -r in out <<<"$PICKER_ASIDE"
+  WAIT_BOUND_SECONDS=60 wait_for "the desktop's question" target_focus_is "$in" $((out + 1))
   [ -n "$shot" ] && user_input "screenshot $shot"
   read_share_pixel
   local disabled_share=$SHARE_PIXEL
-  user_input "$KEY_SPACE"
+  if ((GNOME_MAJOR < 48)); then
+    user_input "$KEY_SPACE"
+  else
+    user_input "click $REMOTE_SWITCH_48"
+  fi
   # "Share" can be clicked once the switch is on: it turns from pale to full colour.
   wait_for "the Share button to be enabled" share_pixel_changed_from "$disabled_share"
   user_input "click $SHARE_BUTTON"
@@ -246,8 +314,33 @@ quillon_app() {
   return 0
 }
 
+# Each start logs to a file of its own: quillon.log, quillon-2.log, ...
+QUILLON_STARTS=0
 start_quillon() {
-  desktop_process quillon "$APP/quillon"
+  QUILLON_STARTS=$((QUILLON_STARTS + 1))
+  local name=quillon
+  ((QUILLON_STARTS == 1)) || name=quillon-$QUILLON_STARTS
+  desktop_process "$name" "$APP/quillon"
+  QUILLON_PID=$!
+}
+
+stop_quillon() {
+  local entry kept=()
+  for entry in "${DESKTOP_PROCESSES[@]}"; do
+    [ "${entry#*:}" = "$QUILLON_PID" ] || kept+=("$entry")
+  done
+  DESKTOP_PROCESSES=("${kept[@]}")
+  kill "$QUILLON_PID"
+  wait_for "Quillon to end" process_gone "$QUILLON_PID"
+}
+
+# A Quillon takes connections on its picker socket (one that ended may have left the file).
+quillon_listening() {
+  as_user python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).connect(sys.argv[1])' "$(picker_socket)"
+}
+
+process_gone() {
+  ! kill -0 "$1" 2>/dev/null
 }
 
 RING_TARGET=${RING_TARGET:-qt}
@@ -272,25 +365,60 @@ start_target() {
   wait_for "the target to have the focus" target_focus_is 1 0
 }
 
+# A spot in the target's text where no window of Quillon comes.
+readonly TARGET_SPOT='340 700'
+
+target_in_front() {
+  local in out
+  read -r in out <<<"$(target_focus_counts)"
+  ((in == out + 1))
+}
+
+click_into_target() {
+  local clicks=0
+  until user_input "click $TARGET_SPOT" && (WAIT_BOUND_SECONDS=3 wait_for "the target in front" target_in_front) 2>/dev/null; do
+    clicks=$((clicks + 1))
+    ((clicks < 5)) || fail "the target took none of 5 clicks"
+  done
+}
+
 target_focus_is() {
-  [ "$(grep -c '^in$' "$WORK/target-focus" 2>/dev/null)" -eq "$1" ] &&
-    [ "$(grep -c '^out$' "$WORK/target-focus")" -eq "$2" ]
+  [ "$(target_focus_counts)" = "$1 $2" ]
+}
+
+# How often the target got and lost the focus: "IN OUT".
+target_focus_counts() {
+  echo "$(grep -c '^in$' "$WORK/target-focus" 2>/dev/null) $(grep -c '^out$' "$WORK/target-focus" 2>/dev/null)"
+}
+
+target_is_empty() {
+  [ -f "$WORK/$TARGET_OUT_NAME" ] && [ ! -s "$WORK/$TARGET_OUT_NAME" ]
+}
+
+clear_target() {
+  user_input "ctrl+$KEY_A" "$KEY_DELETE"
+  wait_for "the target's text deleted" target_is_empty
 }
 
 target_has_line() {
   grep -qxF "$1" "$WORK/$TARGET_OUT_NAME" 2>/dev/null
 }
 
+# Quillon's questions and their answers in its log, counted over every start of it.
+log_count() {
+  cat "$WORK"/quillon*.log 2>/dev/null | grep -c "$1" || true
+}
+
 quillon_asked() {
-  grep -q "asking whether to type the text without" "$WORK/quillon.log"
+  (($(log_count "asking whether to type the text without") > ASKED_BEFORE))
 }
 
 box_answered() {
-  grep -q "answered: typing the text without them" "$WORK/quillon.log"
+  (($(log_count "answered: typing the text without them") > ANSWERED_BEFORE))
 }
 
 picker_aside_or_box() {
-  target_focus_is 2 1 || quillon_asked
+  target_focus_is ${PICKER_ASIDE:-2 1} || quillon_asked
 }
 
 # The middle of the screen, where the box comes up, differs from the picture $1.
@@ -315,9 +443,14 @@ box_picture() {
 # neither happened.
 answer_box_after() {
   local clicks=0
+  ASKED_BEFORE=$(log_count "asking whether to type the text without")
+  ANSWERED_BEFORE=$(log_count "answered: typing the text without them")
   until "$@" && (WAIT_BOUND_SECONDS=3 wait_for "the picker's answer to the click" picker_aside_or_box) 2>/dev/null; do
     clicks=$((clicks + 1))
-    ((clicks < 5)) || fail "the picker took none of 5 clicks"
+    if ((clicks == 5)); then
+      user_input "screenshot $WORK/clicks-lost.png"
+      fail "the picker took none of 5 clicks (the screen after them: $WORK/clicks-lost.png)"
+    fi
   done
   BOX_ANSWERED=false
   if quillon_asked; then
@@ -330,7 +463,7 @@ answer_box_after() {
       presses=$((presses + 1))
       ((presses < 5)) || fail "the box took none of 5 presses of Alt+O"
     done
-    wait_for "the picker to step aside" target_focus_is 2 1
+    wait_for "the picker to step aside" target_focus_is ${PICKER_ASIDE:-2 1}
   fi
 }
 

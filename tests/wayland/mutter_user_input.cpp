@@ -2,8 +2,9 @@
 // a remote desktop session of mutter's own (org.gnome.Mutter.RemoteDesktop on the session bus),
 // kept open while the helper runs. Its keys go through mutter's input handling with the layout
 // the desktop has set. Reads the lines of user_input_line.h from standard input and answers each
-// with "done"; "ready" once the session runs. mutter has no absolute pointer without a screen
-// cast, so a click first pushes the pointer into the top left corner and moves it from there.
+// with "done"; "ready" once the session runs, after the line "session PATH" naming it. mutter
+// has no absolute pointer without a screen cast, so a click first pushes the pointer into the
+// top left corner and moves it from there.
 // Pictures come from the shell's screenshot service, which serves only the desktop's own
 // screenshot tool: the helper takes that tool's bus name.
 #include <QCoreApplication>
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
         return 1;
     if (!bus.registerService(QStringLiteral("org.gnome.Screenshot")))
         std::fprintf(stderr, "no screenshots: the name org.gnome.Screenshot is taken\n");
-    std::cout << "ready" << std::endl;
+    // The ring tells its own session from those of the program under test by this path.
+    std::cout << "session " << qPrintable(created.value().path()) << "\nready" << std::endl;
 
     const auto key = [&session](std::uint32_t code, bool pressed) {
         return succeeded(session.call(QStringLiteral("NotifyKeyboardKeycode"), code, pressed));

@@ -82,7 +82,7 @@ start_user_input "$BUILD/kwin_user_input"
 start_portal
 quillon_app "$BUILD"
 start_quillon
-wait_for "Quillon's hotkey to be bound by the desktop" grep -q "global shortcuts: bound" "$WORK/quillon.log"
+wait_for "Quillon's hotkey to be bound by the desktop" grep -q "global shortcuts: \(listed as \)\?bound" "$WORK/quillon.log"
 start_target "$TARGET_TITLE"
 wait_for "the target in front" window_active "$TARGET_TITLE"
 

@@ -241,6 +241,7 @@ void PortalShortcuts::bindAll() {
     sendPortalRequest(bus_, call, token, this, [this](const PortalAnswer& answer) {
         if (answer.status == PortalAnswer::Status::Success) {
             takeBoundShortcuts(answer.results);
+            qCInfo(waylandLog) << "global shortcuts: bound:" << boundTriggers_;
             emit bindAnswered(true);
             return;
         }

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The hotkey from the desktop on GNOME 48 and later (gnome-shell headless, its real portal): Quillon,
+# known to the desktop by its menu entry, introduces itself by its app id and asks for its hotkey
+# through the portal's global shortcuts; GNOME asks the user ("Add Keyboard Shortcuts"), the user
+# adds it, and Ctrl+K pressed on the seat's keyboard in the ring's text target opens the picker.
+# Quillon started a second time finds its shortcut bound: GNOME asks nothing, Ctrl+K opens the
+# picker again.
+#   ring_gnome_hotkey.sh BUILD_DIR LAYOUT APP_ID [SCREENSHOT_FOLDER]
+# The ring's user must be able to write SCREENSHOT_FOLDER (default: $QUILLON_RING_SHOTS).
+source "$(dirname "$0")/desktop_lib.sh"
+
+BUILD=$(readlink -f "${1:?build folder}")
+layout=${2:?layout}
+app_id=${3:?app id}
+shots=${4:-${QUILLON_RING_SHOTS:-}}
+readonly TARGET_TITLE='Notizen – Kürzel'
+readonly KEY_K=37
+readonly ADD_BUTTON=Add
+shot_prefix=${shots:+$shots/gnome-hotkey-$layout}
+
+gnome_begin "$BUILD" "$layout"
+ATSPI_BUTTON=$(ring_program "$(dirname "$0")/atspi_button.py")
+# Before 48 GNOME serves no global shortcuts to programs: the ring is skipped (ctest's code 77).
+((GNOME_MAJOR >= 48)) || { note "GNOME $GNOME_MAJOR serves no global shortcuts to programs"; exit 77; }
+quillon_app "$BUILD"
+# The menu entry as `cmake --install` writes it, starting the Quillon under test: the desktop
+# accepts an app id only where a menu entry of that name exists.
+cat >"$WORK/home/.local/share/applications/$app_id.desktop" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=Quillon
+Exec="$APP/quillon"
+Terminal=false
+ENTRY
+[ "$(id -u)" -eq 0 ] && chown -R "$RING_USER:" "$WORK/home/.local"
+
+# The portal's logs (it is started by the session bus) and the shell's, after a failure of the
+# desktop's side.
+desktop_side_log() {
+  echo "-- Quillon's log:" >&2
+  cat "$WORK/quillon"*.log >&2
+  echo "-- the session bus's services (the portals):" >&2
+  tail -n 40 "$WORK/session-bus.log" >&2
+  echo "-- gnome-shell:" >&2
+  grep -iE "shortcut|app.?id|portal" "$WORK/gnome-shell.log" | tail -n 20 >&2 || true
+}
+
+quillon_says() {
+  grep -q "$1" "$2"
+}
+
+button_shows() {
+  as_user python3 "$ATSPI_BUTTON" "$1"
+}
+
+button_pressed() {
+  as_user python3 "$ATSPI_BUTTON" "$1" press
+}
+
+# start_quillon, then its line of the host registry, which must be the one of success.
+start_registered_quillon() {
+  start_quillon
+  local log=$WORK/quillon.log
+  ((QUILLON_STARTS == 1)) || log=$WORK/quillon-$QUILLON_STARTS.log
+  QUILLON_LOG=$log
+  wait_for "Quillon's word with the host registry" quillon_says "host registry: " "$log"
+  if ! quillon_says "host registry: registered as $app_id\$" "$log"; then
+    desktop_side_log
+    fail "the desktop did not take Quillon's app id: $(grep 'host registry: ' "$log")"
+  fi
+}
+
+bound_or_refused() {
+  quillon_says "global shortcuts: listed as bound\|global shortcuts: bound\|does not list every shortcut\|CreateSession failed" \
+    "$QUILLON_LOG"
+}
+
+hotkey_bound() {
+  WAIT_BOUND_SECONDS=60 wait_for "the desktop's answer about the shortcut" bound_or_refused
+  if ! quillon_says "global shortcuts: listed as bound\|global shortcuts: bound" "$QUILLON_LOG"; then
+    desktop_side_log
+    fail "the desktop did not bind Quillon's hotkey ($1)"
+  fi
+}
+
+# Ctrl+K on the seat's keyboard while the target is in front: the picker takes the focus and is
+# drawn.
+hotkey_opens_picker() {
+  local in out
+  read -r in out <<<"$(target_focus_counts)"
+  user_input "ctrl+$KEY_K"
+  gnome_picker_shown "$in" "$out" "${shot_prefix:+$shot_prefix-$1-picker.png}"
+  note "GNOME $GNOME_MAJOR $layout: Ctrl+K on the seat's keyboard opened the picker ($1 start)"
+}
+
+# The first start: GNOME asks whether Quillon may have its shortcut; the user adds it.
+start_registered_quillon
+WAIT_BOUND_SECONDS=90 wait_for "GNOME's question about the shortcut (its button $ADD_BUTTON)" button_shows "$ADD_BUTTON"
+[ -z "$shot_prefix" ] || user_input "screenshot $shot_prefix-question.png"
+wait_for "the press of $ADD_BUTTON" button_pressed "$ADD_BUTTON"
+hotkey_bound "first start"
+grep "global shortcuts: BindShortcuts answered" "$QUILLON_LOG" | sed 's/^/-- first start: /' || true
+start_target "$TARGET_TITLE"
+hotkey_opens_picker first
+
+# The second start: the shortcut is bound already. Quillon's new session may bind it again (GNOME
+# 48 lists no shortcut for a session before that), and GNOME answers without a question: a question
+# would hold its answer back until the user pressed a button.
+stop_quillon
+wait_for "the target in front once Quillon has ended" target_in_front
+read -r in out <<<"$(target_focus_counts)"
+start_registered_quillon
+asked_or_answered() {
+  button_shows "$ADD_BUTTON" || bound_or_refused
+}
+WAIT_BOUND_SECONDS=60 wait_for "the desktop's answer about the shortcut, or its question" asked_or_answered
+if button_shows "$ADD_BUTTON"; then
+  [ -z "$shot_prefix" ] || user_input "screenshot $shot_prefix-asked-again.png"
+  fail "GNOME asked again about the shortcut at Quillon's second start"
+fi
+hotkey_bound "second start"
+grep "global shortcuts: BindShortcuts answered" "$QUILLON_LOG" | sed 's/^/-- second start: /' || true
+note "GNOME $GNOME_MAJOR $layout: the second start asked nothing, the shortcut was listed as bound"
+wait_for "Quillon's window in front" target_focus_is "$in" $((out + 1))
+click_into_target
+hotkey_opens_picker second
+check_desktop_alive
