@@ -238,11 +238,13 @@ void PortalShortcuts::bindAll() {
          << QVariantMap{{QStringLiteral("handle_token"), token}};
     sendPortalRequest(bus_, call, token, this, [this](const PortalAnswer& answer) {
         const bool bound = answer.status == PortalAnswer::Status::Success;
-        if (bound)
+        if (bound) {
             takeBoundShortcuts(answer.results);
-        else
+            qCInfo(waylandLog) << "global shortcuts: bound on request:" << boundTriggers_;
+        } else {
             qCWarning(waylandLog) << "global shortcuts: BindShortcuts failed:" << static_cast<int>(answer.status)
                                   << answer.error;
+        }
         emit bindAnswered(bound);
     });
 }
