@@ -55,7 +55,7 @@ wait_for "KWin's version" kwin_version
 
 # KWIN_WINDOWS := one line per window, "caption|x|y|active", with x y the top left of its inside;
 # through a script run by KWin, whose output goes to KWin's log. Plasma 6 renamed the list and
-# the active window.
+# the active window, and draws a frame around each window where Plasma 5 here draws none.
 KWIN_QUERIES=0
 kwin_windows() {
   KWIN_QUERIES=$((KWIN_QUERIES + 1))
@@ -65,8 +65,8 @@ kwin_windows() {
 const plasma6 = typeof workspace.windowList === "function";
 const active = plasma6 ? workspace.activeWindow : workspace.activeClient;
 for (const w of plasma6 ? workspace.windowList() : workspace.clientList())
-    print("$tag|" + w.caption + "|" + w.frameGeometry.x + "|" + w.frameGeometry.y + "|" + (w === active)
-          + "|" + w.frameGeometry.width + "x" + w.frameGeometry.height + "|" + w.noBorder);
+    print("$tag|" + w.caption + "|" + w.clientGeometry.x + "|" + w.clientGeometry.y + "|" + (w === active)
+          + "|" + w.clientGeometry.width + "x" + w.clientGeometry.height + "|" + w.noBorder);
 print("$tag|end");
 JS
   chmod 0644 "$script"
