@@ -55,7 +55,8 @@ wait_for "KWin's version" kwin_version
 
 # KWIN_WINDOWS := one line per window, "caption|x|y|active", with x y the top left of its inside;
 # through a script run by KWin, whose output goes to KWin's log. Plasma 6 renamed the list and
-# the active window, and draws a frame around each window where Plasma 5 here draws none.
+# the active window, and draws a frame around each window where Plasma 5 here draws none (nor
+# tells scripts the inside of a window).
 KWIN_QUERIES=0
 kwin_windows() {
   KWIN_QUERIES=$((KWIN_QUERIES + 1))
@@ -64,9 +65,11 @@ kwin_windows() {
   cat >"$script" <<JS
 const plasma6 = typeof workspace.windowList === "function";
 const active = plasma6 ? workspace.activeWindow : workspace.activeClient;
-for (const w of plasma6 ? workspace.windowList() : workspace.clientList())
-    print("$tag|" + w.caption + "|" + w.clientGeometry.x + "|" + w.clientGeometry.y + "|" + (w === active)
-          + "|" + w.clientGeometry.width + "x" + w.clientGeometry.height + "|" + w.noBorder);
+for (const w of plasma6 ? workspace.windowList() : workspace.clientList()) {
+    const inside = plasma6 ? w.clientGeometry : w.frameGeometry;
+    print("$tag|" + w.caption + "|" + inside.x + "|" + inside.y + "|" + (w === active)
+          + "|" + inside.width + "x" + inside.height + "|" + w.noBorder);
+}
 print("$tag|end");
 JS
   chmod 0644 "$script"
