@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The whole road on the real KDE Plasma desktop (kwin_wayland, headless) with its real portal:
+# The whole road on the real KDE Plasma desktop (kwin_wayland, headless; Plasma 5.27 or 6) with
+# its real portal:
 # Quillon binds its hotkey through the portal's global shortcuts, the user presses Ctrl+K as a key
 # of the desktop in the ring's text target, clicks the snippet in the picker, and the target
 # receives every character of it exactly, or the box named the characters the layout lacks and
@@ -28,6 +29,13 @@ CONFIG
 [ "$(id -u)" -eq 0 ] && chown -R "$RING_USER:" "$WORK/home"
 start_session_bus
 start_pipewire
+# Plasma 6 asks the user before a program may control the keyboard, in a dialog of the full
+# workspace, which this desktop lacks: without it the portal refuses at once. A desktop with
+# nobody at it grants the permission in advance, here for programs without an app id (Plasma 5
+# asks nothing and does not look at it).
+as_user dbus-send --session --print-reply --dest=org.freedesktop.impl.portal.PermissionStore \
+  /org/freedesktop/impl/portal/PermissionStore org.freedesktop.impl.portal.PermissionStore.SetPermission \
+  string:kde-authorized boolean:true string:remote-desktop string: array:string:yes >/dev/null
 
 # kwin_wayland carries a file capability that containers refuse: a copy has none. KWin's fake
 # input (the user's keyboard and mouse here) is kept for programs it knows unless told otherwise.
@@ -40,17 +48,30 @@ kwin_call() {
   as_user dbus-send --session --print-reply --dest=org.kde.KWin "$@"
 }
 
+# KWIN_VERSION := "6.3.6", as KWin reports it, for the table.
+kwin_version() {
+  KWIN_VERSION=$(kwin_call /KWin org.kde.KWin.supportInformation | grep -o 'KWin version: [0-9.]*' | cut -d' ' -f3)
+  [ -n "$KWIN_VERSION" ]
+}
+wait_for "KWin's version" kwin_version
+
 # KWIN_WINDOWS := one line per window, "caption|x|y|active", with x y the top left of its inside;
-# through a script run by KWin, whose output goes to KWin's log.
+# through a script run by KWin, whose output goes to KWin's log. Plasma 6 renamed the list and
+# the active window, and draws a frame around each window where Plasma 5 here draws none (nor
+# tells scripts the inside of a window).
 KWIN_QUERIES=0
 kwin_windows() {
   KWIN_QUERIES=$((KWIN_QUERIES + 1))
   local tag="quillon-ring-$KWIN_QUERIES"
   local script="$WORK/$tag.js"
   cat >"$script" <<JS
-for (const w of workspace.clientList())
-    print("$tag|" + w.caption + "|" + w.frameGeometry.x + "|" + w.frameGeometry.y + "|" + (w === workspace.activeClient)
-          + "|" + w.frameGeometry.width + "x" + w.frameGeometry.height + "|" + w.noBorder);
+const plasma6 = typeof workspace.windowList === "function";
+const active = plasma6 ? workspace.activeWindow : workspace.activeClient;
+for (const w of plasma6 ? workspace.windowList() : workspace.clientList()) {
+    const inside = plasma6 ? w.clientGeometry : w.frameGeometry;
+    print("$tag|" + w.caption + "|" + inside.x + "|" + inside.y + "|" + (w === active)
+          + "|" + inside.width + "x" + inside.height + "|" + w.noBorder);
+}
 print("$tag|end");
 JS
   chmod 0644 "$script"
@@ -96,7 +117,7 @@ WAIT_BOUND_SECONDS=90 wait_for "the end of the snippet in the target" target_has
 check_desktop_alive
 active_layout=$(cut -d, -f$((active + 1)) <<<"$layouts")
 if $BOX_ANSWERED; then
-  character_report "KDE $layouts${3:+ (aktiv: $active)} $RING_TARGET" "$active_layout"
+  character_report "KDE $KWIN_VERSION $layouts${3:+ (aktiv: $active)} $RING_TARGET" "$active_layout"
 else
-  character_report "KDE $layouts${3:+ (aktiv: $active)} $RING_TARGET"
+  character_report "KDE $KWIN_VERSION $layouts${3:+ (aktiv: $active)} $RING_TARGET"
 fi
