@@ -32,6 +32,7 @@
 #   start_quillon                  Quillon started as a user starts it
 #   start_target TITLE             the text target; returns once it has the focus
 #   target_focus_is IN OUT         the target got the focus IN times and lost it OUT times
+#   target_focus_reached IN OUT    ... at least IN and OUT times
 #   answer_box_after COMMAND...    runs COMMAND (a click in the picker) until the picker steps
 #                                  aside or Quillon asks about characters the layout lacks; then
 #                                  answers "Ohne diese Zeichen tippen" (Alt+O). BOX_ANSWERED
@@ -164,7 +165,7 @@ gnome_pick_snippet() {
   local shots=${1:-} in out
   read -r in out <<<"$(target_focus_counts)"
   as_user "$APP/quillon" --picker
-  wait_for "the picker in front" target_focus_is "$in" $((out + 1))
+  wait_for "the picker in front" target_focus_reached "$in" $((out + 1))
   PICKER_ASIDE="$((in + 1)) $((out + 1))"
   check_desktop_alive
   local x y
@@ -196,7 +197,7 @@ gnome_give_consent() {
   local shot=${1:-}
   local in out
   read -r in out <<<"$PICKER_ASIDE"
-  WAIT_BOUND_SECONDS=60 wait_for "the desktop's question" target_focus_is "$in" $((out + 1))
+  WAIT_BOUND_SECONDS=60 wait_for "the desktop's question" target_focus_reached "$in" $((out + 1))
   [ -n "$shot" ] && user_input "screenshot $shot"
   read_share_pixel
   local disabled_share=$SHARE_PIXEL
@@ -337,6 +338,14 @@ target_focus_is() {
   [ "$(target_focus_counts)" = "$1 $2" ]
 }
 
+# The target got the focus at least IN times and lost it at least OUT times: a state that lasts
+# only a moment (the target in front between the picker and the desktop's question) still counts.
+target_focus_reached() {
+  local in out
+  read -r in out <<<"$(target_focus_counts)"
+  ((in >= $1 && out >= $2))
+}
+
 # How often the target got and lost the focus: "IN OUT".
 target_focus_counts() {
   echo "$(grep -c '^in$' "$WORK/target-focus" 2>/dev/null) $(grep -c '^out$' "$WORK/target-focus" 2>/dev/null)"
@@ -369,7 +378,7 @@ box_answered() {
 }
 
 picker_aside_or_box() {
-  target_focus_is ${PICKER_ASIDE:-2 1} || quillon_asked
+  target_focus_reached ${PICKER_ASIDE:-2 1} || quillon_asked
 }
 
 # The middle of the screen, where the box comes up, differs from the picture $1.
@@ -414,7 +423,7 @@ answer_box_after() {
       presses=$((presses + 1))
       ((presses < 5)) || fail "the box took none of 5 presses of Alt+O"
     done
-    wait_for "the picker to step aside" target_focus_is ${PICKER_ASIDE:-2 1}
+    wait_for "the picker to step aside" target_focus_reached ${PICKER_ASIDE:-2 1}
   fi
 }
 
