@@ -36,6 +36,7 @@
 #                                  chooses it: qt (text_target, the default), gtk (a GTK 4 text
 #                                  field) or foot (foot_target.py in foot)
 #   target_focus_is IN OUT         the target got the focus IN times and lost it OUT times
+#   target_focus_reached IN OUT    ... at least IN and OUT times
 #   click_into_target              the user clicks into the target's text where no window of
 #                                  Quillon comes (mutter centres them), until the target is in front
 #   answer_box_after COMMAND...    runs COMMAND (a click in the picker) until the picker steps
@@ -182,7 +183,7 @@ gnome_pick_snippet() {
 # snippet is, SHOT a picture of it.
 gnome_picker_shown() {
   local in=$1 out=$2 shot=${3:-}
-  wait_for "the picker in front" target_focus_is "$in" $((out + 1))
+  wait_for "the picker in front" target_focus_reached "$in" $((out + 1))
   check_desktop_alive
   local x y
   x=$(((GNOME_SCREEN_WIDTH - PICKER_WIDTH - 2 * FRAME_SIDE) / 2 + FRAME_SIDE + 80))
@@ -212,7 +213,7 @@ gnome_give_consent() {
   local shot=${1:-}
   local in out
   read -r in out <<<"$PICKER_ASIDE"
-  WAIT_BOUND_SECONDS=60 wait_for "the desktop's question" target_focus_is "$in" $((out + 1))
+  WAIT_BOUND_SECONDS=60 wait_for "the desktop's question" target_focus_reached "$in" $((out + 1))
   [ -n "$shot" ] && user_input "screenshot $shot"
   read_share_pixel
   local disabled_share=$SHARE_PIXEL
@@ -386,6 +387,14 @@ target_focus_is() {
   [ "$(target_focus_counts)" = "$1 $2" ]
 }
 
+# The target got the focus at least IN times and lost it at least OUT times: a state that lasts
+# only a moment (the target in front between the picker and the desktop's question) still counts.
+target_focus_reached() {
+  local in out
+  read -r in out <<<"$(target_focus_counts)"
+  ((in >= $1 && out >= $2))
+}
+
 # How often the target got and lost the focus: "IN OUT".
 target_focus_counts() {
   echo "$(grep -c '^in$' "$WORK/target-focus" 2>/dev/null) $(grep -c '^out$' "$WORK/target-focus" 2>/dev/null)"
@@ -418,7 +427,7 @@ box_answered() {
 }
 
 picker_aside_or_box() {
-  target_focus_is ${PICKER_ASIDE:-2 1} || quillon_asked
+  target_focus_reached ${PICKER_ASIDE:-2 1} || quillon_asked
 }
 
 # The middle of the screen, where the box comes up, differs from the picture $1.
@@ -463,7 +472,7 @@ answer_box_after() {
       presses=$((presses + 1))
       ((presses < 5)) || fail "the box took none of 5 presses of Alt+O"
     done
-    wait_for "the picker to step aside" target_focus_is ${PICKER_ASIDE:-2 1}
+    wait_for "the picker to step aside" target_focus_reached ${PICKER_ASIDE:-2 1}
   fi
 }
 

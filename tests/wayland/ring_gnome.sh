@@ -50,7 +50,7 @@ session_ends_after_text() {
 }
 
 text_in_or_focus_lost() {
-  target_has_line ENDE || ! target_focus_is $PICKER_ASIDE
+  target_has_line ENDE || target_focus_reached 0 $((${PICKER_ASIDE#* } + 1))
 }
 
 # The user picks the snippet again; the text comes without a question: the target, back in front
@@ -76,6 +76,6 @@ read -r in out <<<"$(target_focus_counts)"
 stop_quillon
 start_quillon
 wait_for "the new start to hand requests over" quillon_listening
-wait_for "Quillon's window in front" target_focus_is "$in" $((out + 1))
+wait_for "Quillon's window in front" target_focus_reached "$in" $((out + 1))
 click_into_target
 type_unasked "next start" restart
