@@ -42,6 +42,19 @@ TEST(PreferredTriggerTest, WindowsKeyCodesBecomeTheDesktopsNotation) {
             << "virtual key " << c.virtualKey;
 }
 
+// The settings window names the keys the desktop bound in one notation, whichever desktop.
+TEST(ReadableDesktopKeysTest, GnomesAcceleratorsReadAsKdesKeys) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Ctrl+K", "Ctrl+K"},
+        {"Press <Control>k", "Ctrl+K"},
+        {"Press <Control><Shift>F5", "Ctrl+Shift+F5"},
+        {"Press <Control>space", "Ctrl+space"},
+        {"", ""},
+    };
+    for (const auto& [desktop, shown] : cases)
+        EXPECT_EQ(readableDesktopKeys(QString::fromLatin1(desktop)), QString::fromLatin1(shown)) << desktop;
+}
+
 class RecordingWindow : public QWidget, public HotKeyReceiver {
 public:
     void WMHotKey(quint16 id) override { presses.push_back(id); }

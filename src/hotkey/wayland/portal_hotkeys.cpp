@@ -1,5 +1,7 @@
 #include "hotkey/wayland/portal_hotkeys.h"
 
+#include <utility>
+
 #include "hotkey/wayland/wayland_log.h"
 
 namespace quillon::wayland {
@@ -42,6 +44,22 @@ QString readable(QString trigger) {
 
 }  // namespace
 
+QString readableDesktopKeys(QString keys) {
+    if (!keys.startsWith(QStringLiteral("Press <")))
+        return keys;
+    keys.remove(0, 6);
+    static const std::pair<const char*, const char*> kModifiers[] = {
+        {"<Control>", "Ctrl+"}, {"<Primary>", "Ctrl+"}, {"<Shift>", "Shift+"},
+        {"<Alt>", "Alt+"},      {"<Super>", "Super+"},
+    };
+    for (const auto& [accelerator, name] : kModifiers)
+        keys.replace(QLatin1String(accelerator), QLatin1String(name));
+    const qsizetype plus = keys.lastIndexOf(QLatin1Char('+'));
+    if (plus >= 0 && plus == keys.size() - 2)
+        keys.back() = keys.back().toUpper();
+    return keys;
+}
+
 // The line tells apart what the desktop has done: bound keys it names, a shortcut without keys
 // yet (the user picks them in its settings), a refusal, or no answer so far.
 QString PortalHotkeys::wayInForce() {
@@ -55,7 +73,7 @@ QString PortalHotkeys::wayInForce() {
             return QStringLiteral("Hotkey über das Desktop-Portal: die Tastenkombination, die der Desktop für "
                                   "Quillon eingerichtet hat (in seinen Einstellungen änderbar%1).")
                     .arg(proposed);
-        if (const QString keys = shortcuts_->boundTrigger(shortcutId_); !keys.isEmpty())
+        if (const QString keys = readableDesktopKeys(shortcuts_->boundTrigger(shortcutId_)); !keys.isEmpty())
             return QStringLiteral("Hotkey über das Desktop-Portal: %1 (vom Desktop eingerichtet, in seinen "
                                   "Einstellungen änderbar).")
                     .arg(keys);

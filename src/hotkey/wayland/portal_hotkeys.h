@@ -12,6 +12,10 @@
 
 namespace quillon::wayland {
 
+// The keys a desktop reports for a bound shortcut, as the settings window shows them: KDE's
+// "Ctrl+K" stays; GNOME's "Press <Control>k" becomes "Ctrl+K" too.
+QString readableDesktopKeys(QString keys);
+
 // Hotkeys through the portal's global shortcuts: a window that answers its hotkeys gets its
 // combination proposed to the desktop, and each press reaches its WMHotKey(id) as on X11.
 // Registrations that would only reserve a combination (windows without WMHotKey) are not
