@@ -113,13 +113,8 @@ CONFIG
   as_user gsettings set org.gnome.mutter center-new-windows true
   # The ring's mouse starts each click from the top left corner, which would open the overview.
   as_user gsettings set org.gnome.desktop.interface enable-hot-corners false
-  # A plain background, and files read without GVfs, whose daemons this session lacks: a shell
-  # that stalled for three minutes at its start (GNOME 43, under load) ended the silence with
-  # "Failed to load background", its first line after the stall.
-  as_user gsettings set org.gnome.desktop.background picture-uri "''"
-  as_user gsettings set org.gnome.desktop.background picture-uri-dark "''"
 
-  desktop_process gnome-shell env GIO_USE_VFS=local gnome-shell --headless --wayland --no-x11 --wayland-display "$RING_DISPLAY" \
+  desktop_process gnome-shell gnome-shell --headless --wayland --no-x11 --wayland-display "$RING_DISPLAY" \
     --virtual-monitor "${GNOME_SCREEN_WIDTH}x$GNOME_SCREEN_HEIGHT"
   wait_for "GNOME's display" test -S "$WORK/run/$RING_DISPLAY"
   check_desktop_alive
