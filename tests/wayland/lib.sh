@@ -26,6 +26,8 @@
 #   user_click X Y           the user clicks the left button at X Y of the layout
 #   write_quillon_settings APP   Quillon's files in its folder APP: the hotkey Ctrl+K, a help
 #                            file, the look
+#   wait_for_stop            Quillon logs that the hotkey stopped its text; STOPPED_AFTER := the
+#                            characters it says it typed before
 
 set -euo pipefail
 
@@ -34,6 +36,17 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/ring_shell.sh"
 RING_USER=quillon-ring
 
 RING_PIDS=()
+
+stopped_after() {
+  sed -n 's/.*the hotkey stopped the text after \([0-9]*\) characters.*/\1/p' "$WORK/quillon.log" | tail -n 1
+}
+stop_logged() {
+  [ -n "$(stopped_after)" ]
+}
+wait_for_stop() {
+  WAIT_BOUND_SECONDS=60 wait_for "Quillon to stop the text" stop_logged
+  STOPPED_AFTER=$(stopped_after)
+}
 
 # Programs the ring starts through sway (its `exec`) are no children of this shell: ring_also_end
 # PATTERN has the cleanup end the ring user's processes whose command line matches PATTERN.

@@ -42,14 +42,8 @@ WAIT_BOUND_SECONDS=60 wait_for "the first keys in the target" target_size_at_lea
 # The key the user bound runs the picker command again.
 as_user "$APP/quillon" --picker
 
-stopped_after() {
-  sed -n 's/.*the hotkey stopped the text after \([0-9]*\) characters.*/\1/p' "$WORK/quillon.log" | tail -n 1
-}
-stop_logged() {
-  [ -n "$(stopped_after)" ]
-}
-WAIT_BOUND_SECONDS=60 wait_for "Quillon to stop the text" stop_logged
-typed=$(stopped_after)
+wait_for_stop
+typed=$STOPPED_AFTER
 check_desktop_alive
 if [ -n "$shots" ]; then
   box_picture "$shots/gnome-stop-$layout-box.png"

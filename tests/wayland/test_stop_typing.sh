@@ -64,14 +64,8 @@ total_bytes=$(stat -c %s "$WORK/expected-all")
 wait_for_file_size "$WORK/target.out" $((total_bytes / 50))
 user_press "ctrl+$KEY_K"
 
-stopped_after() {
-  sed -n 's/.*the hotkey stopped the text after \([0-9]*\) characters.*/\1/p' "$WORK/quillon.log" | tail -n 1
-}
-stop_logged() {
-  [ -n "$(stopped_after)" ]
-}
-WAIT_BOUND_SECONDS=60 wait_for "Quillon to stop the text" stop_logged
-typed=$(stopped_after)
+wait_for_stop
+typed=$STOPPED_AFTER
 wait_for "the box" window_is "$BOX_CAPTION" focused
 if [ -n "${E2E_SCREENSHOTS:-}" ]; then
   as_user grim "$WORK/home/stop-box.png"
