@@ -62,9 +62,12 @@ wait "$clock" || fail "the clock failed"
 read -r first last <"$WORK/clock" || fail "the end of the text did not arrive in the target"
 check_desktop_alive
 
-python3 - "$first" "$last" "$WORK/text" "$WORK/$TARGET_OUT_NAME" <<'PY'
+# Which way the keys went: through the desktop's EIS, or by the portal's key calls.
+way=calls
+grep -q "keys go through the desktop's EIS" "$WORK/quillon.log" 2>/dev/null && way=EIS
+python3 - "$first" "$last" "$WORK/text" "$WORK/$TARGET_OUT_NAME" "$(gnome-shell --version)" "$way" <<'PY'
 import collections, difflib, sys
-first, last, sent_path, got_path = sys.argv[1:]
+first, last, sent_path, got_path, shell, way = sys.argv[1:]
 sent = open(sent_path, encoding="utf-8").read()
 got = open(got_path, encoding="utf-8", errors="replace").read()
 got = got[:-1] if got.endswith("1") else got.replace("1", "", 1)  # without the end mark
@@ -77,7 +80,7 @@ changes = [op for op in difflib.SequenceMatcher(None, sent, got, autojunk=False)
 for tag, i1, i2, j1, j2 in changes[:8]:
     print(f"  {tag} at {i1}: sent {sent[max(i1 - 6, 0):i2 + 6]!r}, arrived {got[max(j1 - 6, 0):j2 + 6]!r}",
           file=sys.stderr)
-print("typer    to last byte  (10,000 characters, GNOME Shell 43 headless, the portal, layout de)")
-print(f"portal   {seconds:8.2f} s  {len(sent)} sent  {len(got)} arrived  {lost} lost  {reordered} out of place  "
+print(f"typer    to last byte  (10,000 characters, {shell} headless, the portal, layout de)")
+print(f"{way:8} {seconds:8.2f} s  {len(sent)} sent  {len(got)} arrived  {lost} lost  {reordered} out of place  "
       f"{'exact' if got == sent else 'NOT exact'}  {seconds / len(sent) * 1000:.3f} ms per character")
 PY

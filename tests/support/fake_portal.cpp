@@ -26,6 +26,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QDateTime>
@@ -34,7 +35,11 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -235,6 +240,11 @@ private:
             answer(message, startOptions, 0, results);
             return true;
         }
+        if (member == QLatin1String("ConnectToEIS")) {
+            record(QStringLiteral("RemoteDesktop.ConnectToEIS"));
+            connectToEis(message, session);
+            return true;
+        }
         if (member == QLatin1String("NotifyKeyboardKeysym")) {
             record(QStringLiteral("RemoteDesktop.NotifyKeyboardKeysym keysym=0x%1 state=%2")
                        .arg(args.value(2).toInt(), 0, 16)
@@ -252,6 +262,8 @@ private:
                 pressShortcut();
             if (!started_.contains(session))
                 fail(message, QStringLiteral("Session is not started"));
+            else if (eisSessions_.contains(session))
+                fail(message, QStringLiteral("Session is connected to EIS"));
             else if (keycode == settings_.rejectedKeycode)
                 fail(message, QStringLiteral("Invalid keycode"));
             else
@@ -322,6 +334,25 @@ private:
     }
 
     // The desktop binds the proposed trigger and names it its own way ("CTRL+k" as "Ctrl+K").
+    // As GNOME's: version 2 only, for a started session, once; the session takes no key calls after.
+    // The socket's other end stays with the fake: the program's side is all the tests look at.
+    void connectToEis(const QDBusMessage& message, const QString& session) {
+        if (settings_.version < 2) {
+            bus_.send(message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method")));
+            return;
+        }
+        int ends[2];
+        if (!started_.contains(session) || eisSessions_.contains(session) ||
+            socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+            fail(message, QStringLiteral("Cannot connect to EIS"));
+            return;
+        }
+        eisSessions_.insert(session);
+        eisEnds_.push_back(ends[0]);
+        reply(message, {QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]))});
+        close(ends[1]);
+    }
+
     void bind(const QString& session, const ShortcutList& shortcuts) {
         bound_ = session;
         boundTriggers_.clear();
@@ -378,6 +409,8 @@ private:
     QFile log_;
     QSet<QString> sessions_;
     QSet<QString> started_;
+    QSet<QString> eisSessions_;  // sessions that handed out their EIS: they refuse key calls
+    std::vector<int> eisEnds_;
     QSet<QString> associated_;
     QMap<QString, bool> persist_;
     QString bound_;

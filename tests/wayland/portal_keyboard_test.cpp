@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "fake_eis.h"
 #include "fake_portal_bus.h"
 #include "fixed_keymap.h"
 #include "hotkey/wayland/portal_keyboard.h"
@@ -14,6 +15,7 @@
 namespace quillon::wayland {
 namespace {
 
+using test::FakeEis;
 using test::FakePortalBus;
 using test::FixedKeymap;
 using test::keymapOf;
@@ -80,6 +82,11 @@ protected:
     PortalKeyboard keyboardFor(const FakePortalBus& bus, const char* layouts = "de", std::uint32_t group = 0) const {
         return PortalKeyboard(bus.connection(), tokenFile(), std::make_unique<FixedKeymap>(keymapOf(layouts, group)),
                               false);
+    }
+
+    PortalKeyboard keyboardWithEis(const FakePortalBus& bus, FakeEis& eis, const char* layouts = "de") const {
+        return PortalKeyboard(bus.connection(), tokenFile(), std::make_unique<FixedKeymap>(keymapOf(layouts)), false,
+                              eis.connector());
     }
 
     QString tokenFile() const { return programFolder.filePath(kRestoreTokenFileName); }
@@ -358,6 +365,96 @@ TEST_F(PortalKeyboardTest, TheHotkeyPressedWhileTypingStopsTheTextAfterTheCurren
         EXPECT_EQ(bus.calls().filter(kCreate).size(), 1);
         EXPECT_EQ(bus.calls().filter(QStringLiteral("NotifyKeyboardKeycode")), c.keys + pressAndRelease({kA}));
     }
+}
+
+// Where the desktop hands out its emulated-input server, the keys go there, planned against the
+// EIS keyboard's own keymap (here US, while the user's is German: z and y trade places), with a
+// round trip every few characters and one before the session closes, so that no key is lost with
+// it. The portal gets no key calls. Each text connects anew, as each restores its session.
+TEST_F(PortalKeyboardTest, TheDesktopsEisTakesTheKeysPlannedAgainstItsOwnKeymap) {
+    FakePortalBus bus;
+    ASSERT_TRUE(bus.ready());
+    FakeEis eis;
+    eis.keymap = keymapOf("us").keymap;
+    PortalKeyboard keyboard = keyboardWithEis(bus, eis);
+    const QString text = QStringLiteral("zy").repeated(PortalKeyboard::kEisBatch) + QStringLiteral("@");
+    keyboard.typeText(text);
+    keyboard.typeText(QStringLiteral("a"));
+
+    ASSERT_EQ(eis.connections.size(), 2u);
+    EXPECT_EQ(eis.socketGiven, (std::vector<bool>{true, true}));
+    EXPECT_EQ(test::receivedText(keymapOf("us"), eis.keysOf(0)), text.toStdU32String());
+    const std::vector<std::string>& first = eis.connections[0];
+    EXPECT_EQ(std::ranges::count(first, "taken"), 3);  // after 16 and 32 characters, and at the end
+    EXPECT_EQ(first.back(), "taken");
+    EXPECT_EQ(first[PortalKeyboard::kEisBatch * 2], "taken");  // 16 characters of two key events each
+    EXPECT_EQ(test::receivedText(keymapOf("us"), eis.keysOf(1)), U"a");
+    const QStringList calls = bus.calls();
+    EXPECT_TRUE(calls.filter(QStringLiteral("NotifyKeyboard")).isEmpty()) << calls.join('\n').toStdString();
+    const QStringList session = {kCreate, selectDevices(QStringLiteral("persist_mode=2 types=1")), kStart,
+                                 QStringLiteral("RemoteDesktop.ConnectToEIS"), kClose};
+    EXPECT_EQ(calls.mid(0, 5), session);
+    EXPECT_EQ(calls.filter(QStringLiteral("ConnectToEIS")).size(), 2);
+    EXPECT_EQ(calls.last(), kClose);
+}
+
+// An EIS that offers no keyboard, or none in time, leaves its session unable to take key calls:
+// Quillon closes it and types by key calls in a new session, restored by the token without a
+// question, and does not try the EIS again in this run. A portal of version 1 has no EIS to ask.
+TEST_F(PortalKeyboardTest, WithoutAWorkingEisTheKeysGoByKeyCalls) {
+    {
+        FakePortalBus bus;
+        ASSERT_TRUE(bus.ready());
+        FakeEis eis;
+        eis.refuse = true;
+        PortalKeyboard keyboard = keyboardWithEis(bus, eis);
+        keyboard.typeText(QStringLiteral("a"));
+        keyboard.typeText(QStringLiteral("b"));
+        const QStringList expected =
+            QStringList{kCreate, selectDevices(QStringLiteral("persist_mode=2 types=1")), kStart,
+                        QStringLiteral("RemoteDesktop.ConnectToEIS"), kClose, kCreate,
+                        selectDevices(QStringLiteral("persist_mode=2 restore_token=fake-token-1 types=1")), kStart} +
+            pressAndRelease({kA}) +
+            QStringList{kClose, kCreate,
+                        selectDevices(QStringLiteral("persist_mode=2 restore_token=fake-token-2 types=1")), kStart} +
+            pressAndRelease({kB}) + QStringList{kClose};
+        EXPECT_EQ(bus.calls(), expected);
+    }
+    {
+        FakePortalBus bus({QStringLiteral("--version"), QStringLiteral("1")});
+        ASSERT_TRUE(bus.ready());
+        FakeEis eis;
+        keyboardWithEis(bus, eis).typeText(QStringLiteral("a"));
+        EXPECT_TRUE(eis.connections.empty());
+        EXPECT_TRUE(bus.calls().filter(QStringLiteral("ConnectToEIS")).isEmpty());
+        EXPECT_EQ(test::receivedText(keymapOf("de"), keyEventsIn(bus.calls())), U"a");
+    }
+}
+
+// The desktop ends the EIS connection in the middle of a text: typing stops there, the message
+// says so and names the character, the session is closed, and the next text types again.
+TEST_F(PortalKeyboardTest, AnEisEndedWhileTypingStopsThereAndSaysSo) {
+    FakePortalBus bus;
+    ASSERT_TRUE(bus.ready());
+    FakeEis eis;
+    eis.keymap = keymapOf("de").keymap;
+    eis.endAfterKeys = 4;
+    PortalKeyboard keyboard = keyboardWithEis(bus, eis);
+    try {
+        keyboard.typeText(QStringLiteral("abcd"));
+        FAIL() << "an ended EIS must stop the typing";
+    } catch (const PortalKeyboardError& e) {
+        const QString message = QString::fromUtf8(e.what());
+        EXPECT_TRUE(message.contains(QStringLiteral("beendet"))) << e.what();
+        EXPECT_TRUE(message.contains(QStringLiteral("„c“"))) << e.what();
+    }
+    EXPECT_FALSE(keyboard.hasSession());
+    EXPECT_EQ(bus.calls().last(), kClose);
+
+    eis.endAfterKeys = -1;
+    keyboard.typeText(QStringLiteral("e"));
+    ASSERT_EQ(eis.connections.size(), 2u);
+    EXPECT_EQ(test::receivedText(keymapOf("de"), eis.keysOf(1)), U"e");
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "hotkey/wayland/portal_keyboard.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusObjectPath>
+#include <QDBusUnixFileDescriptor>
 #include <QEventLoop>
 #include <QScopeGuard>
 #include <QTimer>
+
+#include <fcntl.h>
 
 #include <utility>
 #include <vector>
@@ -21,8 +25,9 @@ const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session
 
 // "Remember the permission until the user revokes it."
 constexpr uint kPersistUntilRevoked = 2;
-// persist_mode and restore_token came with this version of the interface.
+// persist_mode and restore_token came with this version of the interface, and ConnectToEIS.
 constexpr uint kFirstPersistingVersion = 2;
+constexpr uint kFirstEisVersion = 2;
 
 // How long the first keys of a new session wait: the desktop's question has just closed, and the
 // desktop gives the keyboard back to the target only after its answer has reached us. A key sent
@@ -51,12 +56,13 @@ bool PortalKeyboard::offered(const QDBusConnection& bus) {
 }
 
 PortalKeyboard::PortalKeyboard(QDBusConnection bus, const QString& tokenFile, std::unique_ptr<KeymapSource> keymap,
-                               bool deadKeys, QObject* parent)
+                               bool deadKeys, EisConnector connectEis, QObject* parent)
     : QObject(parent),
       bus_(std::move(bus)),
       tokenFile_(tokenFile),
       keymap_(std::move(keymap)),
-      composeLocale_(deadKeys ? composeLocaleInForce() : std::string()) {}
+      composeLocale_(deadKeys ? composeLocaleInForce() : std::string()),
+      connectEis_(std::move(connectEis)) {}
 
 // Ends the desktop's "being controlled" indicator together with the program.
 PortalKeyboard::~PortalKeyboard() {
@@ -64,11 +70,23 @@ PortalKeyboard::~PortalKeyboard() {
 }
 
 std::u32string PortalKeyboard::untypableCharacters(const QString& text) {
-    return planLayoutKeys(keymap_->current(), codePointsOf(text), composeLocale_).untypable;
+    return planFor(text).untypable;
 }
 
-void PortalKeyboard::typeText(const QString& text) {
-    const LayoutKeyPlan plan = planLayoutKeys(keymap_->current(), codePointsOf(text), composeLocale_);
+LayoutKeyPlan PortalKeyboard::planFor(const QString& text) {
+    LiveKeymap keyboard = keymap_->current();
+    if (eis_) {
+        // The user's group and locks hold for the EIS keyboard too: the desktop applies them to it.
+        std::string own = eis_->keymap();
+        if (!own.empty())
+            keyboard.keymap = std::move(own);
+    }
+    return planLayoutKeys(keyboard, codePointsOf(text), composeLocale_);
+}
+
+namespace {
+
+void failUnlessTypable(const LayoutKeyPlan& plan) {
     if (!plan.keymapUsable) {
         qCWarning(waylandLog) << "portal keyboard: the desktop gave no usable keymap";
         failBeforeTyping(QStringLiteral("die Tastaturbelegung des Desktops ist nicht bekannt."));
@@ -77,6 +95,13 @@ void PortalKeyboard::typeText(const QString& text) {
         qCWarning(waylandLog).noquote() << "portal keyboard: on no key of the layout:" << characterNames(plan.untypable);
         failBeforeTyping(QStringLiteral("die Tastaturbelegung hat keine Taste für %1.").arg(characterNames(plan.untypable)));
     }
+}
+
+}  // namespace
+
+void PortalKeyboard::typeText(const QString& text) {
+    LayoutKeyPlan plan = planFor(text);
+    failUnlessTypable(plan);
     if (plan.events.empty())
         return;
     typing_ = true;
@@ -85,6 +110,12 @@ void PortalKeyboard::typeText(const QString& text) {
     // The desktop's question runs the program's events: the press that stops the text may come here.
     if (!hasSession())
         startSession();
+    // However the text ends (done, stopped, failed), after the keys held are released.
+    const auto endSession = qScopeGuard([this] { endRestorableSession(); });
+    if (eis_) {
+        plan = planFor(text);
+        failUnlessTypable(plan);
+    }
     typePlan(plan);
 }
 
@@ -99,16 +130,16 @@ bool PortalKeyboard::stopTyping() {
 // Character by character, each with its level keys released again, so that between two of them
 // no key is held and the text can stop there.
 void PortalKeyboard::typePlan(const LayoutKeyPlan& plan) {
-    // However the text ends (done, stopped, failed), after the keys held are released.
-    const auto endSession = qScopeGuard([this] { endRestorableSession(); });
     std::vector<std::uint32_t> down;
     std::size_t first = 0;
     try {
         for (std::size_t typed = 0; typed < plan.characterEnds.size(); ++typed) {
             // A press of the hotkey reaches the program only while it takes its events.
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            if (stopAsked_)
+            if (stopAsked_) {
+                waitUntilEisTook(plan.events[first].character);
                 throw TypingStopped(typed, plan.characterEnds.size(), plan.events[first].character);
+            }
             for (; first < plan.characterEnds[typed]; ++first) {
                 const KeyCodeEvent& event = plan.events[first];
                 if (event.pressed)
@@ -117,7 +148,11 @@ void PortalKeyboard::typePlan(const LayoutKeyPlan& plan) {
                     std::erase(down, event.evdevCode);
                 sendKey(event);
             }
+            if ((typed + 1) % kEisBatch == 0 && first < plan.events.size())
+                waitUntilEisTook(plan.events[first].character);
         }
+        // The session may close now: every key has reached the desktop.
+        waitUntilEisTook(0);
     } catch (const PortalKeyboardError&) {
         releaseAfterFailure(down);
         throw;
@@ -133,10 +168,36 @@ void PortalKeyboard::endRestorableSession() {
     closeSession();
 }
 
+void PortalKeyboard::waitUntilEisTook(char32_t next) {
+    if (!eis_)
+        return;
+    try {
+        eis_->waitUntilTaken();
+    } catch (const EisError& error) {
+        qCWarning(waylandLog) << "portal keyboard:" << error.what();
+        // Without its EIS the session takes no keys: the next text starts a new one.
+        closeSession();
+        // The keys sent since the last round trip may be lost with the connection.
+        throw next ? sessionEnded(next)
+                   : PortalKeyboardError("Der Desktop hat die Steuerung der Tastatur beendet, bevor er die letzten "
+                                         "Zeichen des Textes angenommen hat.");
+    }
+}
+
 // A level key left down would change every key the user presses next.
 void PortalKeyboard::releaseAfterFailure(const std::vector<std::uint32_t>& down) {
     if (!hasSession())
         return;
+    if (eis_) {
+        try {
+            for (auto key = down.rbegin(); key != down.rend(); ++key)
+                eis_->send({*key, false, 0});
+            eis_->waitUntilTaken();
+        } catch (const EisError& error) {
+            qCWarning(waylandLog) << "portal keyboard: keys not released:" << error.what();
+        }
+        return;
+    }
     for (auto key = down.rbegin(); key != down.rend(); ++key) {
         const QDBusMessage reply = bus_.call(keyCall(*key, kReleased));
         if (reply.type() != QDBusMessage::ReplyMessage)
@@ -155,6 +216,21 @@ void PortalKeyboard::sendKey(const KeyCodeEvent& event) {
     // The events taken between characters may have brought the desktop's end of the session.
     if (!hasSession())
         throw sessionEnded(event.character);
+    if (!eis_) {
+        sendKeyCall(event);
+        return;
+    }
+    try {
+        eis_->send(event);
+    } catch (const EisError& error) {
+        qCWarning(waylandLog) << "portal keyboard:" << error.what();
+        // Without its EIS the session takes no keys: the next text starts a new one.
+        closeSession();
+        throw sessionEnded(event.character);
+    }
+}
+
+void PortalKeyboard::sendKeyCall(const KeyCodeEvent& event) {
     const QDBusMessage reply = bus_.call(keyCall(event.evdevCode, event.pressed ? kPressed : kReleased));
     if (reply.type() == QDBusMessage::ReplyMessage)
         return;
@@ -199,6 +275,43 @@ QVariantMap PortalKeyboard::request(const QString& method, QVariantList argument
 }
 
 void PortalKeyboard::startSession() {
+    openSession();
+    if (!connectEis_ || eisFailed_ || version_ < kFirstEisVersion || connectEis())
+        return;
+    eisFailed_ = true;
+    // A session that has handed out its EIS takes no key calls.
+    qCWarning(waylandLog) << "portal keyboard: EIS failed; keys go by key calls from now on, in a new session";
+    closeSession();
+    openSession();
+}
+
+bool PortalKeyboard::connectEis() {
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kRemoteDesktop,
+                                                       QStringLiteral("ConnectToEIS"));
+    call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariantMap{};
+    const QDBusMessage reply = bus_.call(call);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        qCWarning(waylandLog) << "portal keyboard: ConnectToEIS failed:" << reply.errorName() << reply.errorMessage();
+        return false;
+    }
+    const auto socket = qdbus_cast<QDBusUnixFileDescriptor>(reply.arguments().constFirst());
+    // The reply keeps its descriptor; the EIS connection gets a copy of its own.
+    const int fd = socket.isValid() ? fcntl(socket.fileDescriptor(), F_DUPFD_CLOEXEC, 0) : -1;
+    if (fd < 0) {
+        qCWarning(waylandLog) << "portal keyboard: ConnectToEIS gave no usable socket";
+        return false;
+    }
+    try {
+        eis_ = connectEis_(fd);
+    } catch (const EisError& error) {
+        qCWarning(waylandLog) << "portal keyboard:" << error.what();
+        return false;
+    }
+    qCInfo(waylandLog) << "portal keyboard: keys go through the desktop's EIS";
+    return true;
+}
+
+void PortalKeyboard::openSession() {
     QVariantMap create{{QStringLiteral("session_handle_token"), newPortalToken()}};
     const QString session = portalSessionHandle(request(QStringLiteral("CreateSession"), {}, create));
     if (session.isEmpty()) {
@@ -210,8 +323,8 @@ void PortalKeyboard::startSession() {
                  SLOT(onSessionClosed(QDBusMessage)));
     try {
         QVariantMap select{{QStringLiteral("types"), kKeyboardDevice}};
-        const bool persisting =
-            portalProperty(bus_, kRemoteDesktop, QStringLiteral("version")).toUInt() >= kFirstPersistingVersion;
+        version_ = portalProperty(bus_, kRemoteDesktop, QStringLiteral("version")).toUInt();
+        const bool persisting = version_ >= kFirstPersistingVersion;
         if (persisting) {
             select.insert(QStringLiteral("persist_mode"), kPersistUntilRevoked);
             const QString saved = tokenFile_.read();
@@ -256,12 +369,14 @@ void PortalKeyboard::onSessionClosed(const QDBusMessage&) {
 void PortalKeyboard::closeSession() {
     if (!hasSession())
         return;
+    eis_.reset();
     bus_.call(QDBusMessage::createMethodCall(kPortalService, session_, kSessionInterface, QStringLiteral("Close")),
               QDBus::Block, 2000);
     dropSession();
 }
 
 void PortalKeyboard::dropSession() {
+    eis_.reset();
     bus_.disconnect(kPortalService, session_, kSessionInterface, QStringLiteral("Closed"), this,
                     SLOT(onSessionClosed(QDBusMessage)));
     session_.clear();

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "desktop/keyboard_output.h"
+#include "hotkey/wayland/eis_keys.h"
 #include "hotkey/wayland/layout_key_plan.h"
 #include "hotkey/wayland/portal_request.h"
 #include "hotkey/wayland/restore_token_file.h"
@@ -41,6 +42,12 @@ inline const QString kRestoreTokenFileName = QStringLiteral("Quillon-Freigabe.to
 // silently by the token. Without a token (version 1) the session is kept for the whole run, as
 // closing it would bring the question back at the next text. When the desktop ends the session,
 // the next typing starts a new one, as the user expects typing to keep working.
+//
+// Where the portal hands out the desktop's emulated-input server (version 2, ConnectToEIS) and
+// Quillon has a connector for it, the keys go there instead of through the portal's key calls:
+// planned against the EIS keyboard's own keymap, and paced by a round trip every few characters,
+// so that the desktop never falls behind. A session whose EIS fails cannot take key calls any
+// more: it is closed, and a new one without EIS types the text.
 class PortalKeyboard : public QObject, public KeyboardOutput {
     Q_OBJECT
 
@@ -51,9 +58,9 @@ public:
     static bool offered(const QDBusConnection& bus);
 
     // keymap tells the user's layout as the desktop applies it. Without deadKeys, the characters
-    // only a dead key makes are untypable.
+    // only a dead key makes are untypable. An empty connectEis sends every key by key call.
     PortalKeyboard(QDBusConnection bus, const QString& tokenFile, std::unique_ptr<KeymapSource> keymap,
-                   bool deadKeys, QObject* parent = nullptr);
+                   bool deadKeys, EisConnector connectEis = {}, QObject* parent = nullptr);
     ~PortalKeyboard() override;
     PortalKeyboard(const PortalKeyboard&) = delete;
     PortalKeyboard& operator=(const PortalKeyboard&) = delete;
@@ -69,18 +76,30 @@ public:
     std::u32string untypableCharacters(const QString& text) override;
 
     bool hasSession() const { return !session_.isEmpty(); }
+    bool typesThroughEis() const { return eis_ != nullptr; }
+
+    // Characters sent to the EIS between two round trips: measured against GNOME 48 (bench).
+    static constexpr std::size_t kEisBatch = 16;
 
 private slots:
     void onSessionClosed(const QDBusMessage& message);
 
 private:
     void startSession();
+    void openSession();
+    // The session's EIS keyboard; false when the desktop offers none or it failed (logged).
+    bool connectEis();
+    // The plan of text against the keymap in force: the EIS keyboard's, else the user's.
+    LayoutKeyPlan planFor(const QString& text);
     // After the desktop's question: gives the desktop time to hand the keyboard back to the target.
     void waitForFocusToSettle();
     // Calls a method that answers by a Request, options last; throws unless it succeeds.
     QVariantMap request(const QString& method, QVariantList arguments, QVariantMap options);
     void typePlan(const LayoutKeyPlan& plan);
     void sendKey(const KeyCodeEvent& event);
+    void sendKeyCall(const KeyCodeEvent& event);
+    // Waits until the EIS has taken every key sent; the character is the one the text would go on with.
+    void waitUntilEisTook(char32_t next);
     QDBusMessage keyCall(std::uint32_t evdevCode, uint state) const;
     void releaseAfterFailure(const std::vector<std::uint32_t>& down);
     void endRestorableSession();
@@ -92,6 +111,10 @@ private:
     std::unique_ptr<KeymapSource> keymap_;
     // The locale whose compose table tells what the dead keys make; empty: no dead key is used.
     std::string composeLocale_;
+    EisConnector connectEis_;
+    std::unique_ptr<EisKeys> eis_;
+    bool eisFailed_ = false;  // once failed, the run types by key calls
+    uint version_ = 0;        // of the portal's remote desktop interface
     QString session_;
     bool restorable_ = false;  // the session has a restore token, so closing it costs no question
     bool typing_ = false;

@@ -51,7 +51,7 @@ KeyboardChoice chooseKeyboard(const QDBusConnection& portalBus, const QString& t
         // (GNOME 43 and Plasma 5.27 with Qt 6.4, even with 50 ms before each dead key). Such
         // characters are named in the box instead.
         choice.output = std::make_unique<PortalKeyboard>(portalBus, tokenFile, std::make_unique<UserKeymap>(),
-                                                         /*deadKeys=*/false);
+                                                         /*deadKeys=*/false, eisConnectorOfBuild());
         return choice;
     }
     qCWarning(waylandLog) << "no portal keyboard: the portal offers no remote desktop keyboard";

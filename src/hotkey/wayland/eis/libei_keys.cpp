@@ -1,0 +1,173 @@
+#include <libei.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "hotkey/wayland/eis_keys.h"
+#include "hotkey/wayland/wayland_log.h"
+
+namespace quillon::wayland {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the desktop may take to offer its keyboard, and to answer a round trip. Both take
+// milliseconds; the bound is for a desktop that hangs or a loaded machine.
+constexpr std::chrono::seconds kAnswerBound{10};
+
+std::string keymapText(ei_keymap* keymap) {
+    if (!keymap || ei_keymap_get_type(keymap) != EI_KEYMAP_TYPE_XKB)
+        return {};
+    const std::size_t size = ei_keymap_get_size(keymap);
+    void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, ei_keymap_get_fd(keymap), 0);
+    if (mapped == MAP_FAILED)
+        return {};
+    std::string text(static_cast<const char*>(mapped), size);
+    munmap(mapped, size);
+    // XKB text keymaps come with their terminating NUL.
+    while (!text.empty() && text.back() == '\0')
+        text.pop_back();
+    return text;
+}
+
+// libei's sender side with one keyboard: the first keyboard the desktop's seat offers.
+class LibeiKeys : public EisKeys {
+public:
+    explicit LibeiKeys(int fd) : ei_(ei_new_sender(nullptr)) {
+        if (!ei_) {
+            close(fd);
+            throw EisError("libei: no context");
+        }
+        ei_configure_name(ei_, "Quillon");
+        if (const int error = ei_setup_backend_fd(ei_, fd); error != 0)
+            throw EisError("libei: the EIS socket was refused: " + std::to_string(-error));
+        waitFor("a keyboard", [this] { return emulating_; });
+    }
+
+    ~LibeiKeys() override {
+        if (keyboard_) {
+            if (emulating_)
+                ei_device_stop_emulating(keyboard_);
+            ei_device_unref(keyboard_);
+        }
+        if (seat_)
+            ei_seat_unref(seat_);
+        if (ping_)
+            ei_ping_unref(ping_);
+        ei_unref(ei_);
+    }
+
+    LibeiKeys(const LibeiKeys&) = delete;
+    LibeiKeys& operator=(const LibeiKeys&) = delete;
+
+    std::string keymap() override { return keymap_; }
+
+    void send(const KeyCodeEvent& event) override {
+        // The desktop's answers (a pause, the end) arrive without being waited for.
+        dispatch();
+        if (!emulating_)
+            throw EisError("libei: the desktop took the keyboard away");
+        ei_device_keyboard_key(keyboard_, event.evdevCode, event.pressed);
+        ei_device_frame(keyboard_, ei_now(ei_));
+    }
+
+    void waitUntilTaken() override {
+        if (ping_)
+            ei_ping_unref(ping_);
+        ping_ = ei_new_ping(ei_);
+        ei_ping(ping_);
+        ponged_ = false;
+        waitFor("the answer to a round trip", [this] { return ponged_; });
+    }
+
+private:
+    template <typename Done>
+    void waitFor(const char* what, Done done) {
+        const auto deadline = Clock::now() + kAnswerBound;
+        dispatch();
+        // libei answers a round trip by itself when the connection ends: the end counts first.
+        while (ended_ || !done()) {
+            if (ended_)
+                throw EisError(std::string("libei: the desktop ended the connection while waiting for ") + what);
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0)
+                throw EisError(std::string("libei: no ") + what + " from the desktop in time");
+            pollfd readable{ei_get_fd(ei_), POLLIN, 0};
+            poll(&readable, 1, static_cast<int>(left.count()));
+            dispatch();
+        }
+    }
+
+    void dispatch() {
+        ei_dispatch(ei_);
+        while (ei_event* event = ei_get_event(ei_)) {
+            handle(event);
+            ei_event_unref(event);
+        }
+    }
+
+    void handle(ei_event* event) {
+        switch (ei_event_get_type(event)) {
+        case EI_EVENT_DISCONNECT:
+            qCInfo(waylandLog) << "libei: the desktop ended the EIS connection";
+            ended_ = true;
+            emulating_ = false;
+            break;
+        case EI_EVENT_SEAT_ADDED:
+            if (!seat_) {
+                seat_ = ei_seat_ref(ei_event_get_seat(event));
+                ei_seat_bind_capabilities(seat_, EI_DEVICE_CAP_KEYBOARD, nullptr);
+            }
+            break;
+        case EI_EVENT_DEVICE_ADDED: {
+            ei_device* device = ei_event_get_device(event);
+            if (!keyboard_ && ei_device_has_capability(device, EI_DEVICE_CAP_KEYBOARD)) {
+                keyboard_ = ei_device_ref(device);
+                keymap_ = keymapText(ei_device_keyboard_get_keymap(device));
+            }
+            break;
+        }
+        case EI_EVENT_DEVICE_RESUMED:
+            if (ei_event_get_device(event) == keyboard_ && !emulating_) {
+                ei_device_start_emulating(keyboard_, ++sequence_);
+                emulating_ = true;
+            }
+            break;
+        case EI_EVENT_DEVICE_PAUSED:
+        case EI_EVENT_DEVICE_REMOVED:
+            if (ei_event_get_device(event) == keyboard_) {
+                qCInfo(waylandLog) << "libei: the desktop paused or removed the keyboard";
+                emulating_ = false;
+            }
+            break;
+        case EI_EVENT_PONG:
+            if (ei_event_pong_get_ping(event) == ping_)
+                ponged_ = true;
+            break;
+        default:
+            break;
+        }
+    }
+
+    ei* ei_;
+    ei_seat* seat_ = nullptr;
+    ei_device* keyboard_ = nullptr;
+    ei_ping* ping_ = nullptr;
+    std::string keymap_;
+    std::uint32_t sequence_ = 0;
+    bool emulating_ = false;
+    bool ponged_ = false;
+    bool ended_ = false;
+};
+
+}  // namespace
+
+EisConnector eisConnectorOfBuild() {
+    return [](int fd) -> std::unique_ptr<EisKeys> { return std::make_unique<LibeiKeys>(fd); };
+}
+
+}  // namespace quillon::wayland
