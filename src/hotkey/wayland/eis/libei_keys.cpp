@@ -156,7 +156,7 @@ private:
     ei* ei_;
     ei_seat* seat_ = nullptr;
     ei_device* keyboard_ = nullptr;
-    ei_ping* ping_ = nullptr;
+    struct ei_ping* ping_ = nullptr;
     std::string keymap_;
     std::uint32_t sequence_ = 0;
     bool emulating_ = false;
