@@ -325,6 +325,23 @@ start_quillon() {
   QUILLON_PID=$!
 }
 
+# The way the keys of Quillon's current start went through the portal: "EIS" (the desktop's
+# emulated-input server) or "key calls".
+quillon_keys_way() {
+  local log=$WORK/quillon.log
+  ((QUILLON_STARTS == 1)) || log=$WORK/quillon-$QUILLON_STARTS.log
+  if grep -q "keys go through the desktop's EIS" "$log"; then echo EIS; else echo "key calls"; fi
+}
+
+# A build with libei types through the EIS wherever the portal hands it out (GNOME 46 and later):
+# a fall back to key calls there is a fault the ring must show.
+expect_keys_way() {
+  local build=$1 expected="key calls" way
+  grep -q '^LIBEI_FOUND:INTERNAL=1' "$build/CMakeCache.txt" && ((GNOME_MAJOR >= 46)) && expected=EIS
+  way=$(quillon_keys_way)
+  [ "$way" = "$expected" ] || fail "the keys went by $way, not by $expected"
+}
+
 stop_quillon() {
   local entry kept=()
   for entry in "${DESKTOP_PROCESSES[@]}"; do

@@ -32,10 +32,12 @@ gnome_give_consent "${shots:+$shots/gnome$GNOME_MAJOR-$layout-consent.png}"
 WAIT_BOUND_SECONDS=90 wait_for "the end of the snippet in the target" target_has_line ENDE
 check_desktop_alive
 report() {
+  expect_keys_way "$BUILD"
+  local label="GNOME $GNOME_MAJOR $layout $RING_TARGET$1 ($(quillon_keys_way))"
   if $BOX_ANSWERED; then
-    character_report "GNOME $GNOME_MAJOR $layout $RING_TARGET$1" "$layout"
+    character_report "$label" "$layout"
   else
-    character_report "GNOME $GNOME_MAJOR $layout $RING_TARGET$1"
+    character_report "$label"
   fi
 }
 report ""
