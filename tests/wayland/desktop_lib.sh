@@ -333,11 +333,16 @@ quillon_keys_way() {
   if grep -q "keys go through the desktop's EIS" "$log"; then echo EIS; else echo "key calls"; fi
 }
 
-# A build with libei types through the EIS wherever the portal hands it out (GNOME 46 and later):
-# a fall back to key calls there is a fault the ring must show.
+# Whether BUILD types through the EIS here: it has libei, and the portal hands the EIS out (GNOME
+# 46 and later).
+types_through_eis() {
+  grep -q '^LIBEI_FOUND:INTERNAL=1' "$1/CMakeCache.txt" && ((GNOME_MAJOR >= 46))
+}
+
+# A fall back to key calls where the EIS is handed out is a fault the ring must show.
 expect_keys_way() {
   local build=$1 expected="key calls" way
-  grep -q '^LIBEI_FOUND:INTERNAL=1' "$build/CMakeCache.txt" && ((GNOME_MAJOR >= 46)) && expected=EIS
+  types_through_eis "$build" && expected=EIS
   way=$(quillon_keys_way)
   [ "$way" = "$expected" ] || fail "the keys went by $way, not by $expected"
 }

@@ -14,10 +14,12 @@ layout=${2:?layout}
 shots=${3:-}
 readonly TARGET_TITLE='Notizen – Langer Brief'
 readonly KEY_RETURN=28 KEY_X=45
-# About 1.5 ms a character through GNOME 43's portal: some 6 s of typing.
-readonly TEXT_LENGTH=4000
-
 gnome_begin "$BUILD" "$layout"
+# About 1.5 ms a character by the portal's key calls: some 6 s of typing; through the EIS about
+# 0.3 ms: some 12 s.
+TEXT_LENGTH=4000
+types_through_eis "$BUILD" && TEXT_LENGTH=40000
+readonly TEXT_LENGTH
 # Words that every key of us and de makes without a dead key: no box before the first key.
 python3 "$(dirname "$0")/letter_text.py" "$TEXT_LENGTH" 4343 "$WORK/letter" <<'WORDS'
 Sehr geehrte Frau Müller, für Ihre Anfrage vom 12. März danken wir herzlich. Größe:
@@ -72,5 +74,6 @@ if ! cmp -s "$WORK/expected" "$WORK/$TARGET_OUT_NAME"; then
   fail "the target holds other text than the $typed characters the box names and the user's x (layout $layout)"
 fi
 ((typed > 0 && typed < TEXT_LENGTH)) || fail "the stop came at $typed characters, not part way"
+expect_keys_way "$BUILD"
 check_desktop_alive
-note "GNOME $layout: stopped after $typed of $TEXT_LENGTH characters, nothing after them, the user's x as typed"
+note "GNOME $layout ($(quillon_keys_way)): stopped after $typed of $TEXT_LENGTH characters, nothing after them, the user's x as typed"
