@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QScopeGuard>
 #include <QString>
 
 #include <cstddef>
@@ -20,6 +21,28 @@ public:
 
 private:
     std::size_t typed_;
+};
+
+// The user's wish to stop the text being typed, for a keyboard that types in steps and takes the
+// program's events between them: begin() when a text starts (the guard it returns marks its end),
+// ask() from stopTyping(), asked() between the steps.
+class StopRequest {
+public:
+    [[nodiscard]] auto begin() {
+        typing_ = true;
+        asked_ = false;
+        return qScopeGuard([this] { typing_ = false; });
+    }
+    // True when a text is being typed: it stops at its next step.
+    bool ask() {
+        asked_ = typing_;
+        return asked_;
+    }
+    bool asked() const { return asked_; }
+
+private:
+    bool typing_ = false;
+    bool asked_ = false;
 };
 
 // Typing into the window that has the keyboard focus. How the keys are made is the desktop's

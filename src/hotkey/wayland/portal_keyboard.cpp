@@ -104,9 +104,7 @@ void PortalKeyboard::typeText(const QString& text) {
     failUnlessTypable(plan);
     if (plan.events.empty())
         return;
-    typing_ = true;
-    stopAsked_ = false;
-    const auto done = qScopeGuard([this] { typing_ = false; });
+    const auto typing = stop_.begin();
     // The desktop's question runs the program's events: the press that stops the text may come here.
     if (!hasSession())
         startSession();
@@ -120,10 +118,9 @@ void PortalKeyboard::typeText(const QString& text) {
 }
 
 bool PortalKeyboard::stopTyping() {
-    if (!typing_)
+    if (!stop_.ask())
         return false;
     qCInfo(waylandLog) << "portal keyboard: the user stops the text";
-    stopAsked_ = true;
     return true;
 }
 
@@ -136,7 +133,7 @@ void PortalKeyboard::typePlan(const LayoutKeyPlan& plan) {
         for (std::size_t typed = 0; typed < plan.characterEnds.size(); ++typed) {
             // A press of the hotkey reaches the program only while it takes its events.
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            if (stopAsked_) {
+            if (stop_.asked()) {
                 waitUntilEisTook(plan.events[first].character);
                 throw TypingStopped(typed, plan.characterEnds.size(), plan.events[first].character);
             }

@@ -117,8 +117,7 @@ private:
     uint version_ = 0;        // of the portal's remote desktop interface
     QString session_;
     bool restorable_ = false;  // the session has a restore token, so closing it costs no question
-    bool typing_ = false;
-    bool stopAsked_ = false;
+    StopRequest stop_;
 };
 
 }  // namespace quillon::wayland

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QScopeGuard>
 
 #include "desktop/character_names.h"
 #include "hotkey/wayland/key_plan.h"
@@ -11,20 +10,17 @@
 namespace quillon::wayland {
 
 void VirtualKeyboardOutput::typeText(const QString& text) {
-    typing_ = true;
-    stopAsked_ = false;
-    const auto done = qScopeGuard([this] { typing_ = false; });
+    const auto typing = stop_.begin();
     keyboard_->type(text, [this] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        return stopAsked_;
+        return stop_.asked();
     });
 }
 
 bool VirtualKeyboardOutput::stopTyping() {
-    if (!typing_)
+    if (!stop_.ask())
         return false;
     qCInfo(waylandLog) << "virtual keyboard: the user stops the text";
-    stopAsked_ = true;
     return true;
 }
 

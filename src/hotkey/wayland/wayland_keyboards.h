@@ -22,8 +22,7 @@ public:
 
 private:
     std::unique_ptr<VirtualKeyboard> keyboard_;
-    bool typing_ = false;
-    bool stopAsked_ = false;
+    StopRequest stop_;
 };
 
 // Where the desktop offers no way to type: each text is left untyped with one log line (the
