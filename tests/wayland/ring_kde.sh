@@ -116,8 +116,9 @@ answer_box_after user_input "click $((x + 80)) $((y + PICKER_LIST_TOP + PICKER_E
 WAIT_BOUND_SECONDS=90 wait_for "the end of the snippet in the target" target_has_line ENDE
 check_desktop_alive
 active_layout=$(cut -d, -f$((active + 1)) <<<"$layouts")
+label="KDE $KWIN_VERSION $layouts${3:+ (aktiv: $active)} $RING_TARGET ($(quillon_keys_way))"
 if $BOX_ANSWERED; then
-  character_report "KDE $KWIN_VERSION $layouts${3:+ (aktiv: $active)} $RING_TARGET" "$active_layout"
+  character_report "$label" "$active_layout"
 else
-  character_report "KDE $KWIN_VERSION $layouts${3:+ (aktiv: $active)} $RING_TARGET"
+  character_report "$label"
 fi
