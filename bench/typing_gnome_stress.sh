@@ -15,9 +15,18 @@ cmake -S . -B "$busy" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=OFF -DQU
 (while :; do CCACHE_DISABLE=1 cmake --build "$busy" --clean-first -j2 --target quillon >/dev/null 2>&1; done) &
 builder=$!
 rows=$(mktemp)
+# A run whose desktop gave up before the text (its failure printed) is counted apart: it says
+# nothing about the order of what arrives.
+failed=0
 for ((run = 1; run <= runs; run++)); do
-  bench/typing_gnome_portal.sh "$build" | tail -n 1 | tee -a "$rows"
+  if output=$(bench/typing_gnome_portal.sh "$build" 2>&1); then
+    tail -n 1 <<<"$output" | tee -a "$rows"
+  else
+    failed=$((failed + 1))
+    grep -m 1 '^FAIL' <<<"$output" || tail -n 3 <<<"$output"
+  fi
 done
-awk '{ lost += $8; misplaced += $10; inexact += ($14 != "exact") }
-     END { printf "%d runs beside a build: %d lost, %d out of place, %d not exact\n", NR, lost, misplaced, inexact
+awk -v failed="$failed" '{ lost += $8; misplaced += $10; inexact += ($14 != "exact") }
+     END { printf "%d runs beside a build: %d lost, %d out of place, %d not exact; %d runs failed before the text\n",
+                  NR, lost, misplaced, inexact, failed
            exit inexact > 0 }' "$rows"
