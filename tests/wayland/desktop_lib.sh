@@ -473,14 +473,17 @@ box_picture() {
 # A click that comes as the picker is being shown may be lost: the user clicks again while
 # neither happened.
 answer_box_after() {
-  local clicks=0
+  local clicks=0 chosen_before
   ASKED_BEFORE=$(log_count "asking whether to type the text without")
   ANSWERED_BEFORE=$(log_count "answered: typing the text without them")
+  chosen_before=$(log_count "chosen: ")
   until "$@" && (WAIT_BOUND_SECONDS=3 wait_for "the picker's answer to the click" picker_aside_or_box) 2>/dev/null; do
     clicks=$((clicks + 1))
     if ((clicks == 5)); then
       user_input "screenshot $WORK/clicks-lost.png"
-      fail "the picker took none of 5 clicks (the screen after them: $WORK/clicks-lost.png)"
+      # Whether a click reached the picker at all, or its answer was not seen in time.
+      fail "the picker took none of 5 clicks (the screen after them: $WORK/clicks-lost.png;" \
+        "snippets chosen meanwhile: $(($(log_count "chosen: ") - chosen_before)))"
     fi
   done
   BOX_ANSWERED=false
