@@ -237,10 +237,27 @@ desktop_process() {
   DESKTOP_PROCESSES+=("$name:$!")
 }
 
+# gnome-shell 43 starts programs (ibus-daemon at its start) with a JavaScript function run in the
+# child between fork and exec. That child can hang on a lock another thread of the shell held at
+# the fork (its backtrace: g_type_get_qdata in the child setup of g_spawn_async), and the shell
+# then waits for it, frozen, for ever; on a loaded machine about one start in ten. A child of the
+# shell that is still the shell (its program never started) after 10 s is such a child: ended,
+# the shell reports the program as not started and goes on, as it does where that program is
+# missing.
+end_stuck_shell_spawns() {
+  local child
+  for child in $(pgrep -P "$1" -x gnome-shell); do
+    (($(ps -o etimes= -p "$child" || echo 0) >= 10)) || continue
+    note "gnome-shell's child $child hung before starting its program; ended, so that the shell goes on"
+    kill -KILL "$child" 2>/dev/null || true
+  done
+}
+
 # Fails the ring, with its log, when one of the desktop's processes has died.
 check_desktop_alive() {
   local entry
   for entry in "${DESKTOP_PROCESSES[@]}"; do
+    [ "${entry%%:*}" = gnome-shell ] && end_stuck_shell_spawns "${entry#*:}"
     kill -0 "${entry#*:}" 2>/dev/null && continue
     echo "-- the desktop's process ${entry%%:*} has died; its log:" >&2
     tail -n 40 "$WORK/${entry%%:*}.log" >&2
