@@ -37,14 +37,20 @@ std::string keymapText(ei_keymap* keymap) {
 // libei's sender side with one keyboard: the first keyboard the desktop's seat offers.
 class LibeiKeys : public EisKeys {
 public:
+    // Takes fd over; throws EisError when libei has no context for it.
     explicit LibeiKeys(int fd) : ei_(ei_new_sender(nullptr)) {
         if (!ei_) {
             close(fd);
             throw EisError("libei: no context");
         }
         ei_configure_name(ei_, "Quillon");
-        if (const int error = ei_setup_backend_fd(ei_, fd); error != 0)
-            throw EisError("libei: the EIS socket was refused: " + std::to_string(-error));
+        setupError_ = ei_setup_backend_fd(ei_, fd);
+    }
+
+    // The seat's keyboard, bound and ready to emulate keys.
+    void waitForKeyboard() {
+        if (setupError_ != 0)
+            throw EisError("libei: the EIS socket was refused: " + std::to_string(-setupError_));
         waitFor("a keyboard", [this] { return emulating_; });
     }
 
@@ -159,6 +165,7 @@ private:
     struct ei_ping* ping_ = nullptr;
     std::string keymap_;
     std::uint32_t sequence_ = 0;
+    int setupError_ = 0;
     bool emulating_ = false;
     bool ponged_ = false;
     bool ended_ = false;
@@ -167,7 +174,11 @@ private:
 }  // namespace
 
 EisConnector eisConnectorOfBuild() {
-    return [](int fd) -> std::unique_ptr<EisKeys> { return std::make_unique<LibeiKeys>(fd); };
+    return [](int fd) -> std::unique_ptr<EisKeys> {
+        auto keys = std::make_unique<LibeiKeys>(fd);
+        keys->waitForKeyboard();
+        return keys;
+    };
 }
 
 }  // namespace quillon::wayland
