@@ -20,6 +20,8 @@ rows=$(mktemp)
 failed=0
 for ((run = 1; run <= runs; run++)); do
   if output=$(bench/typing_gnome_portal.sh "$build" 2>&1); then
+    # What the ring did for the desktop (a hung child of GNOME 43's shell ended), then the row.
+    grep "^-- gnome-shell" <<<"$output" || true
     tail -n 1 <<<"$output" | tee -a "$rows"
   else
     failed=$((failed + 1))
