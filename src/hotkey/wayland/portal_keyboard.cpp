@@ -181,20 +181,11 @@ void PortalKeyboard::waitUntilEisTook(char32_t next) {
     }
 }
 
-// A level key left down would change every key the user presses next.
+// A level key left down would change every key the user presses next. (A failing EIS has closed
+// its session already; the desktop lets go of the keys of a closed session.)
 void PortalKeyboard::releaseAfterFailure(const std::vector<std::uint32_t>& down) {
     if (!hasSession())
         return;
-    if (eis_) {
-        try {
-            for (auto key = down.rbegin(); key != down.rend(); ++key)
-                eis_->send({*key, false, 0});
-            eis_->waitUntilTaken();
-        } catch (const EisError& error) {
-            qCWarning(waylandLog) << "portal keyboard: keys not released:" << error.what();
-        }
-        return;
-    }
     for (auto key = down.rbegin(); key != down.rend(); ++key) {
         const QDBusMessage reply = bus_.call(keyCall(*key, kReleased));
         if (reply.type() != QDBusMessage::ReplyMessage)
