@@ -46,6 +46,17 @@ std::vector<KeyCodeEvent> keyEventsIn(const QStringList& calls) {
     return events;
 }
 
+// The message of the PortalKeyboardError that typing text throws; a failure where none comes.
+QString typingFailure(PortalKeyboard& keyboard, const QString& text) {
+    try {
+        keyboard.typeText(text);
+    } catch (const PortalKeyboardError& e) {
+        return QString::fromUtf8(e.what());
+    }
+    ADD_FAILURE() << "typing " << qPrintable(text) << " must fail here";
+    return {};
+}
+
 const QString kCreate = QStringLiteral("RemoteDesktop.CreateSession");
 const QString kStart = QStringLiteral("RemoteDesktop.Start");
 const QString kClose = QStringLiteral("Session.Close");
@@ -187,14 +198,9 @@ TEST_F(PortalKeyboardTest, ConsentRefusedTypesNothingAndSaysSoInGerman) {
     FakePortalBus bus({QStringLiteral("--refuse-consent")});
     ASSERT_TRUE(bus.ready());
     PortalKeyboard keyboard = keyboardFor(bus);
-    try {
-        keyboard.typeText(QStringLiteral("Grüße"));
-        FAIL() << "typing without consent must fail";
-    } catch (const PortalKeyboardError& e) {
-        const QString message = QString::fromUtf8(e.what());
-        EXPECT_TRUE(message.contains(QStringLiteral("nicht erteilt"))) << e.what();
-        EXPECT_TRUE(message.contains(QStringLiteral("Es wurde nichts getippt."))) << e.what();
-    }
+    const QString message = typingFailure(keyboard, QStringLiteral("Grüße"));
+    EXPECT_TRUE(message.contains(QStringLiteral("nicht erteilt"))) << qPrintable(message);
+    EXPECT_TRUE(message.contains(QStringLiteral("Es wurde nichts getippt."))) << qPrintable(message);
     EXPECT_FALSE(keyboard.hasSession());
     const QStringList calls = bus.calls();
     EXPECT_TRUE(calls.filter(QStringLiteral("NotifyKeyboard")).isEmpty()) << calls.join('\n').toStdString();
@@ -208,12 +214,8 @@ TEST_F(PortalKeyboardTest, ARejectedKeyStopsTheTypingNamesTheCharacterAndRelease
     FakePortalBus bus({QStringLiteral("--reject-keycode"), QString::number(kE)});
     ASSERT_TRUE(bus.ready());
     PortalKeyboard keyboard = keyboardFor(bus);
-    try {
-        keyboard.typeText(QStringLiteral("ab€cd"));
-        FAIL() << "a rejected key must stop the typing";
-    } catch (const PortalKeyboardError& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("„€“ (U+20AC)"))) << e.what();
-    }
+    const QString message = typingFailure(keyboard, QStringLiteral("ab€cd"));
+    EXPECT_TRUE(message.contains(QStringLiteral("„€“ (U+20AC)"))) << qPrintable(message);
     EXPECT_EQ(bus.calls().filter(QStringLiteral("NotifyKeyboardKeycode")),
               (pressAndRelease({kA, kB}) + QStringList{key(kRightAlt, 1), key(kE, 1), key(kE, 0), key(kRightAlt, 0)}));
 }
@@ -228,14 +230,9 @@ TEST_F(PortalKeyboardTest, CharactersOnNoKeyAreKnownBeforehandAndTypeNothing) {
     const QString text = QStringLiteral("aЯb😀") + QChar(u'\xD800') + QChar(u'\xFDD0') + QStringLiteral("Яc");
     EXPECT_EQ(keyboard.untypableCharacters(text), (std::u32string{U'Я', U'😀', char32_t{0xD800}, char32_t{0xFDD0}}));
     EXPECT_EQ(keyboard.untypableCharacters(QStringLiteral("Grüße ẞ€\r")), std::u32string());
-    try {
-        keyboard.typeText(text);
-        FAIL() << "characters on no key cannot be typed";
-    } catch (const PortalKeyboardError& e) {
-        const QString message = QString::fromUtf8(e.what());
-        for (const char* name : {"„Я“ (U+042F)", "(U+1F600)", "(U+D800)", "(U+FDD0)", "Es wurde nichts getippt."})
-            EXPECT_TRUE(message.contains(QString::fromUtf8(name))) << e.what();
-    }
+    const QString message = typingFailure(keyboard, text);
+    for (const char* name : {"„Я“ (U+042F)", "(U+1F600)", "(U+D800)", "(U+FDD0)", "Es wurde nichts getippt."})
+        EXPECT_TRUE(message.contains(QString::fromUtf8(name))) << qPrintable(message);
     EXPECT_TRUE(bus.calls().isEmpty()) << bus.calls().join('\n').toStdString();
 }
 
@@ -296,14 +293,9 @@ TEST_F(PortalKeyboardTest, ASessionEndedWhileTypingStopsThereAndSaysSo) {
     FakePortalBus bus({QStringLiteral("--close-at-keycode"), QString::number(kC)});
     ASSERT_TRUE(bus.ready());
     PortalKeyboard keyboard = keyboardFor(bus);
-    try {
-        keyboard.typeText(QStringLiteral("abcd"));
-        FAIL() << "an ended session must stop the typing";
-    } catch (const PortalKeyboardError& e) {
-        const QString message = QString::fromUtf8(e.what());
-        EXPECT_TRUE(message.contains(QStringLiteral("beendet"))) << e.what();
-        EXPECT_TRUE(message.contains(QStringLiteral("„c“"))) << e.what();
-    }
+    const QString message = typingFailure(keyboard, QStringLiteral("abcd"));
+    EXPECT_TRUE(message.contains(QStringLiteral("beendet"))) << qPrintable(message);
+    EXPECT_TRUE(message.contains(QStringLiteral("„c“"))) << qPrintable(message);
     EXPECT_FALSE(keyboard.hasSession());
 
     keyboard.typeText(QStringLiteral("e"));
@@ -440,14 +432,9 @@ TEST_F(PortalKeyboardTest, AnEisEndedWhileTypingStopsThereAndSaysSo) {
     eis.keymap = keymapOf("de").keymap;
     eis.endAfterKeys = 4;
     PortalKeyboard keyboard = keyboardWithEis(bus, eis);
-    try {
-        keyboard.typeText(QStringLiteral("abcd"));
-        FAIL() << "an ended EIS must stop the typing";
-    } catch (const PortalKeyboardError& e) {
-        const QString message = QString::fromUtf8(e.what());
-        EXPECT_TRUE(message.contains(QStringLiteral("beendet"))) << e.what();
-        EXPECT_TRUE(message.contains(QStringLiteral("„c“"))) << e.what();
-    }
+    const QString message = typingFailure(keyboard, QStringLiteral("abcd"));
+    EXPECT_TRUE(message.contains(QStringLiteral("beendet"))) << qPrintable(message);
+    EXPECT_TRUE(message.contains(QStringLiteral("„c“"))) << qPrintable(message);
     EXPECT_FALSE(keyboard.hasSession());
     EXPECT_EQ(bus.calls().last(), kClose);
 
