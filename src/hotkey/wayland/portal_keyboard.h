@@ -76,7 +76,6 @@ public:
     std::u32string untypableCharacters(const QString& text) override;
 
     bool hasSession() const { return !session_.isEmpty(); }
-    bool typesThroughEis() const { return eis_ != nullptr; }
 
     // Characters sent to the EIS between two round trips: measured against GNOME 48 (bench).
     static constexpr std::size_t kEisBatch = 16;
