@@ -4,7 +4,8 @@
 # Quillon binds its hotkey through the portal's global shortcuts, the user presses Ctrl+K as a key
 # of the desktop in the ring's text target, clicks the snippet in the picker, and the target
 # receives every character of it exactly, or the box named the characters the layout lacks and
-# the user chose to type the text without them.
+# the user chose to type the text without them. Quillon started a second time gets its hotkey
+# bound again without a question, and Ctrl+K opens the picker again.
 #   ring_kde.sh BUILD_DIR LAYOUTS [ACTIVE]    LAYOUTS as KDE lists them ("us,de"), ACTIVE the
 #                                             index of the active one (0 unless given)
 # RING_TARGET chooses the target program: qt (the default) or gtk (see start_target in
@@ -55,31 +56,51 @@ kwin_version() {
 }
 wait_for "KWin's version" kwin_version
 
-# KWIN_WINDOWS := one line per window, "caption|x|y|active", with x y the top left of its inside;
-# through a script run by KWin, whose output goes to KWin's log. Plasma 6 renamed the list and
-# the active window, and draws a frame around each window where Plasma 5 here draws none (nor
-# tells scripts the inside of a window).
+# Runs the script body $2 in KWin, tagged $1 (unique per run); KWIN_OUT := what it printed, each
+# line without the tag. print() in the body goes to KWin's log. Plasma 6 renamed the list of
+# windows and the active window, hence `plasma6` and the two names below.
 KWIN_QUERIES=0
-kwin_windows() {
+kwin_script() {
   KWIN_QUERIES=$((KWIN_QUERIES + 1))
-  local tag="quillon-ring-$KWIN_QUERIES"
+  local tag="quillon-ring-$1-$KWIN_QUERIES"
   local script="$WORK/$tag.js"
   cat >"$script" <<JS
 const plasma6 = typeof workspace.windowList === "function";
-const active = plasma6 ? workspace.activeWindow : workspace.activeClient;
-for (const w of plasma6 ? workspace.windowList() : workspace.clientList()) {
-    const inside = plasma6 ? w.clientGeometry : w.frameGeometry;
-    print("$tag|" + w.caption + "|" + inside.x + "|" + inside.y + "|" + (w === active)
-          + "|" + inside.width + "x" + inside.height + "|" + w.noBorder);
-}
-print("$tag|end");
+const windows = plasma6 ? workspace.windowList() : workspace.clientList();
+const out = line => print("$tag|" + line);
+$2
+out("end");
 JS
   chmod 0644 "$script"
   kwin_call /Scripting org.kde.kwin.Scripting.loadScript string:"$script" string:"$tag" >/dev/null
   kwin_call /Scripting org.kde.kwin.Scripting.start >/dev/null
-  wait_for "KWin's list of windows" grep -q "js: $tag|end" "$WORK/kwin.log"
-  KWIN_WINDOWS=$(grep "js: $tag|" "$WORK/kwin.log" | grep -v "|end$" | sed "s/^.*js: $tag|//")
+  wait_for "KWin's answer to its script $1" grep -q "js: $tag|end" "$WORK/kwin.log"
+  KWIN_OUT=$(grep "js: $tag|" "$WORK/kwin.log" | grep -v "|end$" | sed "s/^.*js: $tag|//")
   kwin_call /Scripting org.kde.kwin.Scripting.unloadScript string:"$tag" >/dev/null
+}
+
+# KWIN_WINDOWS := one line per window, "caption|x|y|active", with x y the top left of its inside.
+# Plasma 6 draws a frame around each window where Plasma 5 here draws none (nor tells scripts the
+# inside of a window).
+kwin_windows() {
+  kwin_script list '
+const active = plasma6 ? workspace.activeWindow : workspace.activeClient;
+for (const w of windows) {
+    const inside = plasma6 ? w.clientGeometry : w.frameGeometry;
+    out(w.caption + "|" + inside.x + "|" + inside.y + "|" + (w === active)
+        + "|" + inside.width + "x" + inside.height + "|" + w.noBorder);
+}'
+  KWIN_WINDOWS=$KWIN_OUT
+}
+
+# The window captioned $1 comes to the front with the keyboard, as after a click on its title.
+activate_window() {
+  kwin_script activate "
+for (const w of windows) {
+    if (w.caption === \"$1\") {
+        if (plasma6) workspace.activeWindow = w; else workspace.activeClient = w;
+    }
+}"
 }
 
 window_active() {
@@ -103,7 +124,10 @@ start_user_input "$BUILD/kwin_user_input"
 start_portal
 quillon_app "$BUILD"
 start_quillon
-wait_for "Quillon's hotkey to be bound by the desktop" grep -q "global shortcuts: \(listed as \)\?bound" "$WORK/quillon.log"
+hotkey_bound() {
+  grep -q "global shortcuts: \(listed as \)\?bound" "$1"
+}
+wait_for "Quillon's hotkey to be bound by the desktop" hotkey_bound "$WORK/quillon.log"
 start_target "$TARGET_TITLE"
 wait_for "the target in front" window_active "$TARGET_TITLE"
 
@@ -122,3 +146,17 @@ if $BOX_ANSWERED; then
 else
   character_report "$label"
 fi
+
+# The second start: the desktop binds the hotkey again without asking, and Ctrl+K in the target
+# opens the picker as before.
+stop_quillon
+start_quillon
+wait_for "Quillon's hotkey to be bound again at its second start" hotkey_bound "$WORK/quillon-2.log"
+target_brought_to_front() {
+  activate_window "$TARGET_TITLE" && window_active "$TARGET_TITLE"
+}
+wait_for "the target in front again" target_brought_to_front
+user_input "ctrl+$KEY_K"
+wait_for "the picker at the second start" window_active "$PICKER_CAPTION"
+check_desktop_alive
+note "KDE $KWIN_VERSION $layouts: Ctrl+K on the seat's keyboard opened the picker at the second start too"
