@@ -25,7 +25,7 @@
 #                            fails when there is no such window
 #   user_click X Y           the user clicks the left button at X Y of the layout
 #   write_quillon_settings APP   Quillon's files in its folder APP: the hotkey Ctrl+K, a help
-#                            file, the look
+#                            file, the look ($QUILLON_RING_STYLE, or the start look)
 #   wait_for_stop            Quillon logs that the hotkey stopped its text; STOPPED_AFTER := the
 #                            characters it says it typed before
 
@@ -274,9 +274,9 @@ user_click() {
 }
 
 write_quillon_settings() {
-  python3 - "$1" <<'PY'
+  python3 - "$1" "${QUILLON_RING_STYLE:-Emerald Light Slate}" <<'PY'
 import sys
-app = sys.argv[1]
+app, look = sys.argv[1], sys.argv[2]
 kfg = bytearray(297)
 kfg[20:24] = (0x4B).to_bytes(4, "little")    # HotKeyValue: the main window's hotkey id
 kfg[40] = 8                                   # HotKeyText, length first
@@ -284,6 +284,6 @@ kfg[41:49] = b"(Strg+K)"
 kfg[295:297] = (0x4B).to_bytes(2, "little")  # VKey: K
 open(f"{app}/Quillon.kfg", "wb").write(kfg)
 open(f"{app}/Quillon-Hilfe.chm", "wb").write(b"ITSF")
-open(f"{app}/Styledat.txt", "w").write("Emerald Light Slate")
+open(f"{app}/Styledat.txt", "w").write(look)
 PY
 }
