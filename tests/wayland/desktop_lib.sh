@@ -487,22 +487,27 @@ box_picture() {
   cp "$WORK/screen.png" "$1"
 }
 
-# A click that comes as the picker is being shown may be lost: the user clicks again while
-# neither happened.
+# A snippet chosen in the picker since CHOSEN_BEFORE: Quillon logs each click on an entry.
+snippet_chosen() {
+  (($(log_count "chosen: [^ ]") > CHOSEN_BEFORE))
+}
+
+# A click that comes as the picker is being shown may be lost: the user clicks again while the
+# picker has not taken it. Once it has, the user waits for the picker to step aside (or the box),
+# however long a loaded desktop takes.
 answer_box_after() {
-  local clicks=0 chosen_before
+  local clicks=0
   ASKED_BEFORE=$(log_count "asking whether to type the text without")
   ANSWERED_BEFORE=$(log_count "answered: typing the text without them")
-  chosen_before=$(log_count "chosen: ")
-  until "$@" && (WAIT_BOUND_SECONDS=3 wait_for "the picker's answer to the click" picker_aside_or_box) 2>/dev/null; do
+  CHOSEN_BEFORE=$(log_count "chosen: [^ ]")
+  until "$@" && (WAIT_BOUND_SECONDS=3 wait_for "the picker's answer to the click" snippet_chosen) 2>/dev/null; do
     clicks=$((clicks + 1))
     if ((clicks == 5)); then
       user_input "screenshot $WORK/clicks-lost.png"
-      # Whether a click reached the picker at all, or its answer was not seen in time.
-      fail "the picker took none of 5 clicks (the screen after them: $WORK/clicks-lost.png;" \
-        "snippets chosen meanwhile: $(($(log_count "chosen: ") - chosen_before)))"
+      fail "the picker took none of 5 clicks (the screen after them: $WORK/clicks-lost.png)"
     fi
   done
+  wait_for "the picker to step aside after the snippet was chosen" picker_aside_or_box
   BOX_ANSWERED=false
   if quillon_asked; then
     BOX_ANSWERED=true
