@@ -14,7 +14,7 @@ layout=${2:?layout}
 app_id=${3:?app id}
 shots=${4:-${QUILLON_RING_SHOTS:-}}
 readonly TARGET_TITLE='Notizen – Kürzel'
-readonly KEY_K=37
+readonly KEY_K=37 KEY_S=31 KEY_E=18
 readonly ADD_BUTTON=Add
 shot_prefix=${shots:+$shots/gnome-hotkey-$layout}
 
@@ -93,6 +93,23 @@ hotkey_opens_picker() {
   note "GNOME $GNOME_MAJOR $layout: Ctrl+K on the seat's keyboard opened the picker ($1 start)"
 }
 
+screen_settled() {
+  cp "$WORK/screen.png" "$WORK/screen-before.png"
+  user_input "screenshot $WORK/screen.png"
+  [ "$(compare -metric AE "$WORK/screen-before.png" "$WORK/screen.png" null: 2>&1)" = 0 ]
+}
+
+# A picture of the settings window, opened from the main window's menu (Sonstiges, Einstellungen),
+# whose line names the key GNOME bound; Esc closes it again.
+settings_picture() {
+  user_input "screenshot $WORK/main-window.png"
+  user_input "alt+$KEY_S" "$KEY_E"
+  wait_for "the settings window" screen_middle_changed_from "$WORK/main-window.png"
+  wait_for "the settings window drawn" screen_settled
+  cp "$WORK/screen.png" "$1"
+  user_input "$KEY_ESC"
+}
+
 # The first start: GNOME asks whether Quillon may have its shortcut; the user adds it.
 start_registered_quillon
 WAIT_BOUND_SECONDS=90 wait_for "GNOME's question about the shortcut (its button $ADD_BUTTON)" button_shows "$ADD_BUTTON"
@@ -122,6 +139,7 @@ hotkey_bound "second start"
 grep "global shortcuts: BindShortcuts answered" "$QUILLON_LOG" | sed 's/^/-- second start: /' || true
 note "GNOME $GNOME_MAJOR $layout: the second start asked nothing, the shortcut was listed as bound"
 wait_for "Quillon's window in front" target_focus_is "$in" $((out + 1))
+[ -z "$shot_prefix" ] || settings_picture "$shot_prefix-settings.png"
 click_into_target
 hotkey_opens_picker second
 check_desktop_alive
