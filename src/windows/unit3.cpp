@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kFontPixelHeight = 11;
 constexpr int kHelpSettings = 200;
+// Between the notes and the line on the hotkey's way, and between that line and the buttons.
+constexpr int kWayGap = 6;
 
 }  // namespace
 
@@ -50,19 +52,27 @@ void TForm3::loadControlsFromOptions() {
         ui->CheckBox1->setChecked(true);
 }
 
+// A line under the notes, where the window grows by its height: the buttons' strip moves down.
+// Made anew at each showing, since the desktop may have answered about the hotkey meanwhile.
 void TForm3::showHotkeyWay(const QString& way) {
-    if (way.isEmpty())
+    if (way.isEmpty() || (hotkeyWay_ != nullptr && hotkeyWay_->text() == way))
         return;
-    // A line under the notes, where the window grows by its height: the buttons' strip moves down.
-    auto* label = new QLabel(way, this);
-    label->setObjectName(QStringLiteral("HotkeyWay"));
-    label->setFont(ui->Label2->font());
-    label->setWordWrap(true);
-    label->setGeometry(ui->Label2->x(), ui->Label2->geometry().bottom() + 6, ui->Label2->width(), 0);
-    label->setFixedHeight(label->heightForWidth(label->width()));
-    const int grown = label->height() + 6;
+    const int before = hotkeyWay_ != nullptr ? hotkeyWay_->height() + kWayGap : 0;
+    if (hotkeyWay_ == nullptr) {
+        hotkeyWay_ = new QLabel(this);
+        hotkeyWay_->setObjectName(QStringLiteral("HotkeyWay"));
+        hotkeyWay_->setFont(ui->Label2->font());
+        hotkeyWay_->setWordWrap(true);
+        hotkeyWay_->setGeometry(ui->Label2->x(), ui->Label2->geometry().bottom() + kWayGap, ui->Label2->width(), 0);
+        hotkeyWay_->show();
+    }
+    hotkeyWay_->setText(way);
+    hotkeyWay_->setMinimumHeight(0);  // a label's height for its width is never below its minimum
+    hotkeyWay_->setFixedHeight(hotkeyWay_->heightForWidth(hotkeyWay_->width()));
+    const int grown = hotkeyWay_->height() + kWayGap - before;
     ui->Panel1->move(ui->Panel1->x(), ui->Panel1->y() + grown);
-    resize(width(), height() + grown);
+    setFixedSize(width(), height() + grown);
+    centreOnScreen(this);
 }
 
 void TForm3::FormCreate() {
@@ -91,6 +101,7 @@ void TForm3::showEvent(QShowEvent* event) {
 }
 
 void TForm3::FormShow() {
+    showHotkeyWay(desktop().hotkeys().wayInForce());
     ui->HotKey1->setFocus();
 }
 

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <memory>
 
+class QLabel;
+
 namespace Ui {
 class TForm3;
 }
@@ -39,6 +41,7 @@ private:
     void showHotkeyWay(const QString& way);
 
     std::unique_ptr<Ui::TForm3> ui;
+    QLabel* hotkeyWay_ = nullptr;
 };
 
 extern TForm3* Form3;

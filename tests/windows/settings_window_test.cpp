@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <set>
+#include <tuple>
 #include <QLabel>
 #include <QPushButton>
 
@@ -90,6 +91,36 @@ TEST_F(SettingsWindow, ShowsHowTheHotkeyArrivesWhereRegisteringIsNotAllItTakes) 
     startProgram();
     EXPECT_EQ(Form3->findChild<QLabel*>(QStringLiteral("HotkeyWay")), nullptr);
     EXPECT_EQ(Form3->size(), QSize(381, 166));
+}
+
+// The desktop answers about its shortcut after the start: the window, made at the start, names
+// the way as it stands when it is opened, laid out as a window made with that line.
+TEST_F(SettingsWindow, NamesTheHotkeyWayAsItStandsWhenOpened) {
+    const QString asked = QStringLiteral("Hotkey über das Desktop-Portal: die Tastenkombination, die der Desktop für "
+                                         "Quillon einrichtet (in seinen Einstellungen änderbar; vorgeschlagen: Strg+K).");
+    const QString bound = QStringLiteral("Hotkey über das Desktop-Portal: Ctrl+K.");
+    const auto layout = [] {
+        const auto* way = Form3->findChild<QLabel*>(QStringLiteral("HotkeyWay"));
+        const QWidget* panel = Form3->findChild<QFrame*>(QStringLiteral("Panel1"));
+        return std::tuple(way->text(), way->geometry(), panel->geometry(), Form3->size());
+    };
+    fake->hotkeyWay = bound;
+    startProgram();
+    openSettings();
+    const auto madeBound = layout();
+    destroyWindows();
+
+    fake->hotkeyWay = asked;
+    startProgram();
+    openSettings();
+    const auto madeAsked = layout();
+    Form3->close();
+    fake->hotkeyWay = bound;
+    openSettings();
+    EXPECT_NE(madeAsked, madeBound);  // the long line takes more rows than the short one
+    EXPECT_EQ(layout(), madeBound);
+    EXPECT_TRUE(Form3->findChild<QLabel*>(QStringLiteral("HotkeyWay"))->isVisible());
+    EXPECT_EQ(Form3->findChildren<QLabel*>(QStringLiteral("HotkeyWay")).size(), 1);
 }
 
 TEST_F(SettingsWindow, HotkeyControlTurnsEveryKeyIntoCtrlPlusThatKey) {
