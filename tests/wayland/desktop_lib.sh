@@ -183,15 +183,31 @@ gnome_pick_snippet() {
 # snippet is, SHOT a picture of it.
 gnome_picker_shown() {
   local in=$1 out=$2 shot=${3:-}
-  wait_for "the picker in front" target_focus_reached "$in" $((out + 1))
-  check_desktop_alive
   local x y
   x=$(((GNOME_SCREEN_WIDTH - PICKER_WIDTH - 2 * FRAME_SIDE) / 2 + FRAME_SIDE + 80))
   y=$(((GNOME_SCREEN_HEIGHT + TOP_BAR - PICKER_HEIGHT - FRAME_TOP - FRAME_SIDE) / 2 + FRAME_TOP + PICKER_LIST_TOP +
     PICKER_ENTRY_HEIGHT / 2))
   PICKER_ENTRY="$x $y"
-  wait_for "the picker drawn" screen_not_white_at "$x" "$y"
+  # A loaded GNOME 48 has been seen to show the picker, opened by the command with no activation
+  # token, without giving it the focus: the user, who sees it on top, clicks into its list below
+  # the entries, which chooses nothing.
+  if ! (WAIT_BOUND_SECONDS=20 wait_for "the picker in front" target_focus_reached "$in" $((out + 1))) 2>/dev/null; then
+    picker_drawn_or_fail "$x" "$y"
+    note "the desktop showed the picker without the focus; the user clicks into it"
+    user_input "click $x $((y + PICKER_HEIGHT / 2))"
+    wait_for "the picker in front after the click into it" target_focus_reached "$in" $((out + 1))
+  fi
+  check_desktop_alive
+  picker_drawn_or_fail "$x" "$y"
   [ -z "$shot" ] || user_input "screenshot $shot"
+}
+
+# The picker's entry at X Y is drawn over the white target, or the ring fails with the screen.
+picker_drawn_or_fail() {
+  if ! (wait_for "the picker drawn" screen_not_white_at "$1" "$2"); then
+    cp "$WORK/screen.png" "$WORK/picker-missing.png"
+    fail "the picker was not drawn (the screen: $WORK/picker-missing.png)"
+  fi
 }
 
 read_share_pixel() {
@@ -402,7 +418,18 @@ start_target() {
       ;;
     *) fail "no target program named $RING_TARGET" ;;
   esac
-  wait_for "the target to have the focus" target_focus_is 1 0
+  # mutter once did not give a new target the keyboard for a minute on a loaded GNOME 43; the user
+  # then clicks into it, as into any window that comes up without the focus.
+  if ! (WAIT_BOUND_SECONDS=20 wait_for "the target to have the focus" target_focus_is 1 0) 2>/dev/null; then
+    note "the desktop did not give the new target the focus; the user clicks into it"
+    wait_for "the target drawn" screen_white_at ${TARGET_SPOT}
+    click_into_target
+  fi
+  target_focus_is 1 0 || fail "the target has the focus, but not as its first (focus: $(target_focus_counts))"
+}
+
+screen_white_at() {
+  ! screen_not_white_at "$@"
 }
 
 # A spot in the target's text where no window of Quillon comes.
