@@ -11,15 +11,19 @@ import sys
 length, seed, output = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
 words = sys.stdin.read().split()
 random.seed(seed)
-text, line = "", 0
-while len(text) < length:
+# Parts joined once: adding to one string at the top level copies it each time, which for a
+# letter of 400,000 characters takes over a minute.
+parts, size, line = [], 0, 0
+while size < length:
     word = random.choice(words)
-    text += word
+    parts.append(word)
+    size += len(word) + 1
     line += len(word) + 1
     if line > 70:
-        text += "\r"
+        parts.append("\r")
         line = 0
     else:
-        text += " "
+        parts.append(" ")
+text = "".join(parts)
 with open(output, "wb") as f:
     f.write((text[:length - 1] + "\r").encode())

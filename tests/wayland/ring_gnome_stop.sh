@@ -15,12 +15,10 @@ shots=${3:-}
 readonly TARGET_TITLE='Notizen – Langer Brief'
 readonly KEY_RETURN=28 KEY_X=45
 gnome_begin "$BUILD" "$layout"
-# About 1.5 ms a character by the portal's key calls: some 6 s of typing. Through the EIS about
-# 0.15 ms: a letter of 40,000 was once typed to its end before the press came, as the start of
-# the second Quillon process that is the press took longer on a loaded machine than the rest of
-# the letter; with 400,000 (about a minute) the press comes in time, and the text stops there.
+# About 1.5 ms a character by the portal's key calls: some 6 s of typing; through the EIS about
+# 0.3 ms: some 12 s.
 TEXT_LENGTH=4000
-types_through_eis "$BUILD" && TEXT_LENGTH=400000
+types_through_eis "$BUILD" && TEXT_LENGTH=40000
 readonly TEXT_LENGTH
 # Words that every key of us and de makes without a dead key: no box before the first key.
 python3 "$(dirname "$0")/letter_text.py" "$TEXT_LENGTH" 4343 "$WORK/letter" <<'WORDS'
