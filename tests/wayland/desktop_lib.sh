@@ -323,14 +323,15 @@ inputs_done() {
   [ "$(grep -c '^done$' "$WORK/user-input.log")" -ge "$1" ]
 }
 
-USER_INPUTS=0
+# Counted from the helper's log, not in a variable: a call from a subshell (a condition run in
+# one) would leave a count of this shell's behind, and the next call would not wait for its input.
 user_input() {
-  local line
+  local before line
+  before=$(grep -c '^done$' "$WORK/user-input.log" || true)
   for line in "$@"; do
     echo "$line" >&7
-    USER_INPUTS=$((USER_INPUTS + 1))
   done
-  wait_for "the user's keys and clicks" inputs_done "$USER_INPUTS"
+  wait_for "the user's keys and clicks" inputs_done $((before + $#))
 }
 
 quillon_app() {
