@@ -188,9 +188,10 @@ gnome_picker_shown() {
   y=$(((GNOME_SCREEN_HEIGHT + TOP_BAR - PICKER_HEIGHT - FRAME_TOP - FRAME_SIDE) / 2 + FRAME_TOP + PICKER_LIST_TOP +
     PICKER_ENTRY_HEIGHT / 2))
   PICKER_ENTRY="$x $y"
-  # A loaded GNOME 48 has been seen to show the picker, opened by the command with no activation
-  # token, without giving it the focus: the user, who sees it on top, clicks into its list below
-  # the entries, which chooses nothing.
+  # A loaded GNOME 48 once left the focus with the target for a minute after the command had
+  # shown the picker (a request with no activation token). Where the picker is on the screen all
+  # the same, the user clicks into its list below the entries, which chooses nothing; where it is
+  # not, the ring fails with the screen.
   if ! (WAIT_BOUND_SECONDS=20 wait_for "the picker in front" target_focus_reached "$in" $((out + 1))) 2>/dev/null; then
     picker_drawn_or_fail "$x" "$y"
     note "the desktop showed the picker without the focus; the user clicks into it"
