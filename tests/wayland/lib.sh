@@ -175,14 +175,15 @@ presses_done() {
   [ "$(grep -c '^done$' "$WORK/user-keyboard.log")" -ge "$1" ]
 }
 
-USER_PRESSES=0
+# Counted from the helper's log, not in a variable: a call from a subshell would leave this
+# shell's count behind, and the next call would not wait for its own presses.
 user_press() {
-  local key
+  local before key
+  before=$(grep -c '^done$' "$WORK/user-keyboard.log" || true)
   for key in "$@"; do
     echo "$key" >&7
-    USER_PRESSES=$((USER_PRESSES + 1))
   done
-  wait_for "the user's key presses" presses_done "$USER_PRESSES"
+  wait_for "the user's key presses" presses_done $((before + $#))
 }
 
 # The app_id of the focused window, from sway's tree.
