@@ -320,19 +320,8 @@ start_user_input() {
   WAIT_BOUND_SECONDS=160 wait_for "the user's keyboard and mouse" user_input_ready
 }
 
-inputs_done() {
-  [ "$(grep -c '^done$' "$WORK/user-input.log")" -ge "$1" ]
-}
-
-# Counted from the helper's log, not in a variable: a call from a subshell (a condition run in
-# one) would leave a count of this shell's behind, and the next call would not wait for its input.
 user_input() {
-  local before line
-  before=$(grep -c '^done$' "$WORK/user-input.log" || true)
-  for line in "$@"; do
-    echo "$line" >&7
-  done
-  wait_for "the user's keys and clicks" inputs_done $((before + $#))
+  send_to_helper "$WORK/user-input.log" "the user's keys and clicks" "$@"
 }
 
 quillon_app() {

@@ -171,19 +171,26 @@ start_user_keyboard() {
   wait_for "the user's keyboard" user_keyboard_ready
 }
 
-presses_done() {
-  [ "$(grep -c '^done$' "$WORK/user-keyboard.log")" -ge "$1" ]
+helper_lines_done() {
+  [ "$(grep -c '^done$' "$1")" -ge "$2" ]
 }
 
-# Counted from the helper's log, not in a variable: a call from a subshell would leave this
-# shell's count behind, and the next call would not wait for its own presses.
-user_press() {
-  local before key
-  before=$(grep -c '^done$' "$WORK/user-keyboard.log" || true)
-  for key in "$@"; do
-    echo "$key" >&7
+# send_to_helper LOG WHAT LINE...: writes each LINE to the user's helper (on descriptor 7) and
+# waits until the helper has answered "done" to each in LOG. Counted from the log, not in a
+# variable: a call from a subshell would leave this shell's count behind, and the next call would
+# not wait for its own lines.
+send_to_helper() {
+  local log=$1 what=$2 before line
+  shift 2
+  before=$(grep -c '^done$' "$log" || true)
+  for line in "$@"; do
+    echo "$line" >&7
   done
-  wait_for "the user's key presses" presses_done $((before + $#))
+  wait_for "$what" helper_lines_done "$log" $((before + $#))
+}
+
+user_press() {
+  send_to_helper "$WORK/user-keyboard.log" "the user's key presses" "$@"
 }
 
 # The app_id of the focused window, from sway's tree.
