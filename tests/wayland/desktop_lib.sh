@@ -50,7 +50,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 readonly TARGET_OUT_NAME=target.txt
-readonly KEY_ESC=1 KEY_SPACE=57 KEY_O=24 KEY_A=30 KEY_DELETE=111
+readonly KEY_ESC=1 KEY_SPACE=57 KEY_O=24 KEY_A=30 KEY_DELETE=111 KEY_LEFTMETA=125
 readonly GNOME_SCREEN_WIDTH=1280 GNOME_SCREEN_HEIGHT=1024
 # The picker's inside (394 x 400) and Qt's own window frame on GNOME, which draws none for its
 # programs: 30 pixels of title bar above, 3 at the other sides. mutter centres new windows here,
@@ -522,6 +522,7 @@ answer_box_after() {
     clicks=$((clicks + 1))
     if ((clicks == 5)); then
       user_input "screenshot $WORK/clicks-lost.png"
+      describe_lost_clicks
       fail "the picker took none of 5 clicks (the screen after them: $WORK/clicks-lost.png)"
     fi
   done
@@ -539,6 +540,39 @@ answer_box_after() {
     done
     wait_for "the picker to step aside" target_focus_reached ${PICKER_ASIDE:-2 1}
   fi
+}
+
+# Where the picker took no click: what Quillon's threads were doing (a thread's state, what it
+# waits in in the kernel, its processor time in ticks) and, on GNOME, whether the desktop still
+# handles the user's input at all (Super opens the overview) and clicks into other windows (one
+# into the target beside the picker brings it to the front).
+describe_lost_clicks() {
+  note "Quillon's threads after the lost clicks: $(process_threads "$QUILLON_PID")"
+  [ -n "${GNOME_MAJOR:-}" ] || return 0
+  if ! (user_input "$KEY_LEFTMETA" && WAIT_BOUND_SECONDS=5 wait_for "the overview" overview_is true) 2>/dev/null; then
+    note "the desktop handles no keys either: Super did not open the overview within 5 s"
+    return 0
+  fi
+  note "the desktop still handles keys: Super opened the overview"
+  (user_input "$KEY_ESC" && WAIT_BOUND_SECONDS=5 wait_for "the overview to close" overview_is false) 2>/dev/null ||
+    return 0
+  local in out
+  read -r in out <<<"$(target_focus_counts)"
+  if (user_input "click $TARGET_SPOT" && WAIT_BOUND_SECONDS=5 wait_for "the target" target_focus_reached $((in + 1)) "$out") 2>/dev/null; then
+    note "a click into the target beside the picker brought it to the front"
+  else
+    note "a click into the target beside the picker was lost too"
+  fi
+}
+
+process_threads() {
+  local task stat
+  for task in /proc/"$1"/task/*; do
+    stat=$(cat "$task/stat" 2>/dev/null) || continue
+    stat=${stat##*) }
+    printf '%s %s %s (%s ticks); ' "$(cat "$task/comm")" "${stat%% *}" "$(cat "$task/wchan" 2>/dev/null)" \
+      "$(cut -d' ' -f12,13 <<<"$stat" | tr ' ' +)"
+  done
 }
 
 character_report() {
