@@ -15,11 +15,12 @@ shots=${3:-}
 readonly TARGET_TITLE='Notizen – Langer Brief'
 readonly KEY_RETURN=28 KEY_X=45
 gnome_begin "$BUILD" "$layout"
-# About 1.5 ms a character by the portal's key calls: some 6 s of typing; through the EIS about
-# 0.3 ms: some 12 s.
-TEXT_LENGTH=4000
-types_through_eis "$BUILD" && TEXT_LENGTH=40000
-readonly TEXT_LENGTH
+# Quillon hands the keys to the desktop faster than the target takes them in, through the EIS
+# most of all: a fast machine sent the whole of a 40,000 character letter in 0.7 s, while the
+# target had shown 321 bytes of it. So the press comes with the first keys in the target, and the
+# letter is one that no machine sends whole before the press arrives (0.017 ms a character
+# was the fastest seen: some 7 s). Only what comes before the press is ever typed.
+readonly TEXT_LENGTH=400000
 # Words that every key of us and de makes without a dead key: no box before the first key.
 python3 "$(dirname "$0")/letter_text.py" "$TEXT_LENGTH" 4343 "$WORK/letter" <<'WORDS'
 Sehr geehrte Frau Müller, für Ihre Anfrage vom 12. März danken wir herzlich. Größe:
@@ -40,7 +41,7 @@ gnome_give_consent
 target_size_at_least() {
   file_size_at_least "$WORK/$TARGET_OUT_NAME" "$1"
 }
-WAIT_BOUND_SECONDS=60 wait_for "the first keys in the target" target_size_at_least $((TEXT_LENGTH / 8))
+wait_for "the first keys in the target" target_size_at_least 1
 # The key the user bound runs the picker command again.
 as_user "$APP/quillon" --picker
 
