@@ -100,11 +100,18 @@ screen_settled() {
 }
 
 # A picture of the settings window, opened from the main window's menu (Sonstiges, Einstellungen),
-# whose line names the key GNOME bound; Esc closes it again.
+# whose line names the key GNOME bound; Esc closes it again. Keys that come just after the window
+# is in front may find the menu bar not yet taking them (seen once in two on a fast machine): the
+# user presses again, after an Esc that closes a menu opened without its entry.
 settings_picture() {
   user_input "screenshot $WORK/main-window.png"
-  user_input "alt+$KEY_S" "$KEY_E"
-  wait_for "the settings window" screen_middle_changed_from "$WORK/main-window.png"
+  local presses=0
+  until user_input "alt+$KEY_S" "$KEY_E" &&
+    (WAIT_BOUND_SECONDS=3 wait_for "the settings window" screen_middle_changed_from "$WORK/main-window.png") 2>/dev/null; do
+    presses=$((presses + 1))
+    ((presses < 5)) || fail "the settings window did not open after 5 presses of Alt+S, E"
+    user_input "$KEY_ESC"
+  done
   wait_for "the settings window drawn" screen_settled
   cp "$WORK/screen.png" "$1"
   user_input "$KEY_ESC"
