@@ -83,12 +83,23 @@ hotkey_bound() {
   fi
 }
 
-# Ctrl+K on the seat's keyboard while the target is in front: the picker takes the focus and is
-# drawn.
+# Quillon logs each press of its shortcut that the desktop passes on.
+quillon_heard_press() {
+  (($(log_count "global shortcuts: activated") > HEARD_BEFORE))
+}
+
+# Ctrl+K on the seat's keyboard while the target is in front: Quillon hears of the press, and the
+# picker takes the focus and is drawn. Where Quillon hears of none, the ring says what the
+# desktop still handles.
 hotkey_opens_picker() {
   local in out
   read -r in out <<<"$(target_focus_counts)"
+  HEARD_BEFORE=$(log_count "global shortcuts: activated")
   user_input "ctrl+$KEY_K"
+  if ! (WAIT_BOUND_SECONDS=20 wait_for "Quillon to hear of the press" quillon_heard_press) 2>/dev/null; then
+    describe_lost_clicks
+    fail "the desktop passed no press of Ctrl+K on to Quillon within 20 s ($1 start)"
+  fi
   gnome_picker_shown "$in" "$out" "${shot_prefix:+$shot_prefix-$1-picker.png}"
   note "GNOME $GNOME_MAJOR $layout: Ctrl+K on the seat's keyboard opened the picker ($1 start)"
 }

@@ -260,6 +260,8 @@ void PortalShortcuts::onActivated(const QDBusMessage& message) {
     const QVariantList args = message.arguments();
     if (args.size() < 2 || qdbus_cast<QDBusObjectPath>(args.at(0)).path() != session_)
         return;
+    // A press that opens nothing can then be told from one the desktop never passed on.
+    qCInfo(waylandLog) << "global shortcuts: activated" << args.at(1).toString();
     emit activated(args.at(1).toString());
 }
 
