@@ -522,7 +522,7 @@ answer_box_after() {
     clicks=$((clicks + 1))
     if ((clicks == 5)); then
       user_input "screenshot $WORK/clicks-lost.png"
-      describe_lost_clicks
+      describe_lost_input
       fail "the picker took none of 5 clicks (the screen after them: $WORK/clicks-lost.png)"
     fi
   done
@@ -542,12 +542,13 @@ answer_box_after() {
   fi
 }
 
-# Where the picker took no click: what Quillon's threads were doing (a thread's state, what it
-# waits in in the kernel, its processor time in ticks) and, on GNOME, whether the desktop still
-# handles the user's input at all (Super opens the overview) and clicks into other windows (one
-# into the target beside the picker brings it to the front).
-describe_lost_clicks() {
-  note "Quillon's threads after the lost clicks: $(process_threads "$QUILLON_PID")"
+# Where the picker took no click, or Quillon heard of no press of its shortcut: what Quillon's
+# threads were doing (a thread's state, what it waits in in the kernel, its processor time in
+# ticks) and, on GNOME, whether the desktop still handles the user's input at all (Super opens the
+# overview) and clicks into other windows (one into the target beside the picker brings it to the
+# front).
+describe_lost_input() {
+  note "Quillon's threads after the lost input: $(process_threads "$QUILLON_PID")"
   [ -n "${GNOME_MAJOR:-}" ] || return 0
   if ! (user_input "$KEY_LEFTMETA" && WAIT_BOUND_SECONDS=5 wait_for "the overview" overview_is true) 2>/dev/null; then
     note "the desktop handles no keys either: Super did not open the overview within 5 s"

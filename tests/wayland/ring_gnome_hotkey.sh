@@ -97,7 +97,7 @@ hotkey_opens_picker() {
   HEARD_BEFORE=$(log_count "global shortcuts: activated")
   user_input "ctrl+$KEY_K"
   if ! (WAIT_BOUND_SECONDS=20 wait_for "Quillon to hear of the press" quillon_heard_press) 2>/dev/null; then
-    describe_lost_clicks
+    describe_lost_input
     fail "the desktop passed no press of Ctrl+K on to Quillon within 20 s ($1 start)"
   fi
   gnome_picker_shown "$in" "$out" "${shot_prefix:+$shot_prefix-$1-picker.png}"
