@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -7,6 +8,8 @@
 class QWidget;
 
 namespace quillon {
+
+class CodePage;
 
 // Key code of the hotkey: Options.VKey at start, then the key of each "Hotkey registrieren".
 extern quint16 CurrentVKey;
@@ -34,9 +37,17 @@ HotKey ShortCutToHotKey(quint16 value);
 // "Alt".
 QStringList modifierNames(quint32 modifiers);
 
-// The label that names a hotkey: "(Strg+T)", "(Alt+K)"; the character is the one whose code is
-// the key code (F1, $70, gives "p").
+// The German name of a key code, as German Windows texts name the keys: letters and digits as
+// themselves, "F5", "Pos1", "Bild-auf", "Leertaste", "Num 7", a punctuation key as the character
+// of its US position (";" for $BA); "Taste <code>" for a code that is no key.
+QString keyName(quint16 key);
+
+// The label that names a hotkey: "(Strg+T)", "(Alt+K)", "(Strg+F5)"; empty for key code 0.
 QString hotKeyLabel(const HotKey& hotKey);
+
+// The label in the code page, cut to the 50 bytes that the settings record keeps; a character
+// that would not fit whole is left out rather than split.
+QByteArray storedLabelBytes(const QString& label, const CodePage& codePage);
 
 // "Hotkey registrieren" with the hotkey control's value: registers the combination on the
 // settings window, sets CurrentVKey, the stored label and, in memory, Options. Returns the text

@@ -25,7 +25,7 @@ QString HotKeyEdit::textOf(quint16 value) {
         return {};
     QStringList parts = modifierNames(ShortCutToHotKey(value).modifiers);
     const quint8 key = static_cast<quint8>(value & 0xFF);
-    parts << (key == 0 ? QString() : virtualKeyName(key));
+    parts << (key == 0 ? QString() : keyName(key));
     return parts.join(QStringLiteral(" + "));
 }
 

@@ -1,6 +1,7 @@
 #include "windows/qt_virtual_keys.h"
 
 #include <array>
+#include <qnamespace.h>
 
 namespace quillon {
 
@@ -47,25 +48,6 @@ constexpr std::array kKeypadKeys{
     KeyEntry{Qt::Key_Period, 0x6E}, KeyEntry{Qt::Key_Comma, 0x6E}, KeyEntry{Qt::Key_Slash, 0x6F},
 };
 
-struct NameEntry {
-    quint8 virtualKey;
-    const char16_t* name;
-};
-
-constexpr std::array kNames{
-    NameEntry{0x08, u"Rücktaste"}, NameEntry{0x0D, u"Eingabe"}, NameEntry{0x13, u"Pause"},
-    NameEntry{0x1B, u"Esc"}, NameEntry{0x20, u"Leertaste"}, NameEntry{0x21, u"Bild-Auf"},
-    NameEntry{0x22, u"Bild-Ab"}, NameEntry{0x23, u"Ende"}, NameEntry{0x24, u"Pos1"},
-    NameEntry{0x25, u"Nach-links"}, NameEntry{0x26, u"Nach-oben"}, NameEntry{0x27, u"Nach-rechts"},
-    NameEntry{0x28, u"Nach-unten"}, NameEntry{0x2C, u"Druck"}, NameEntry{0x2D, u"Einfg"},
-    NameEntry{0x2E, u"Entf"}, NameEntry{0x5D, u"Anwendung"}, NameEntry{0x6A, u"Num *"},
-    NameEntry{0x6B, u"Num +"}, NameEntry{0x6D, u"Num -"}, NameEntry{0x6E, u"Num ,"},
-    NameEntry{0x6F, u"Num /"}, NameEntry{0xBA, u";"}, NameEntry{0xBB, u"="},
-    NameEntry{0xBC, u","}, NameEntry{0xBD, u"-"}, NameEntry{0xBE, u"."},
-    NameEntry{0xBF, u"/"}, NameEntry{0xC0, u"`"}, NameEntry{0xDB, u"["},
-    NameEntry{0xDC, u"\\"}, NameEntry{0xDD, u"]"}, NameEntry{0xDE, u"'"},
-};
-
 }  // namespace
 
 quint8 virtualKeyOf(int qtKey, bool keypad) {
@@ -84,19 +66,6 @@ quint8 virtualKeyOf(int qtKey, bool keypad) {
         if (entry.qtKey == qtKey)
             return entry.virtualKey;
     return 0;
-}
-
-QString virtualKeyName(quint8 virtualKey) {
-    if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
-        return QString(QChar(virtualKey));
-    if (virtualKey >= 0x60 && virtualKey <= 0x69)
-        return QStringLiteral("Num ") + QChar(u'0' + (virtualKey - 0x60));
-    if (virtualKey >= 0x70 && virtualKey <= 0x87)
-        return QStringLiteral("F") + QString::number(virtualKey - 0x70 + 1);
-    for (const NameEntry& entry : kNames)
-        if (entry.virtualKey == virtualKey)
-            return QString::fromUtf16(entry.name);
-    return QStringLiteral("Taste %1").arg(virtualKey);
 }
 
 }  // namespace quillon

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <QtGlobal>
 
 namespace quillon {
@@ -10,8 +9,5 @@ namespace quillon {
 // Punctuation keys get the code of their US position ($BA-$E2), a character typed with Shift
 // the code of its unshifted key, and the German letters the code of the key they lie on.
 quint8 virtualKeyOf(int qtKey, bool keypad);
-
-// The German name of a virtual key as the hotkey control shows it ("T", "F1", "Leertaste").
-QString virtualKeyName(quint8 virtualKey);
 
 }  // namespace quillon

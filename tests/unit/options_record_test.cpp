@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "data/code_page.h"
 #include "data/options_record.h"
+#include "desktop/hotkeys.h"
+#include "hotkey/hotkey_values.h"
 
 namespace quillon {
 namespace {
@@ -43,6 +46,26 @@ TEST(OptionsRecord, LabelIsCutToFiftyBytesAndKeepsTheBytesBehindIt) {
     // A length byte above 50 (never written by the program) reads as 50 bytes.
     r.HotKeyText[0] = 200;
     EXPECT_EQ(r.hotKeyTextBytes().size(), 50u);
+}
+
+TEST(OptionsRecord, KeyLabelsComeBackWholeFromTheStoredRecord) {
+    const CodePage utf8("UTF-8");
+    const CodePage western("WINDOWS-1252");
+    for (const CodePage* codePage : {&utf8, &western}) {
+        for (const quint16 key : {0x74, 0x08, 0x21, 0x2E, 0x6A, 0xDC, 0x54}) {
+            const QString label = hotKeyLabel({key, Modifier::Control});
+            SCOPED_TRACE(codePage->name().toStdString() + " " + label.toStdString());
+            TOptRecord written{};
+            std::memset(written.HotKeyText, 'x', sizeof written.HotKeyText);  // an older, longer label
+            written.setHotKeyTextBytes(storedLabelBytes(label, *codePage).toStdString());
+            // The file holds the record byte for byte.
+            unsigned char file[sizeof(TOptRecord)];
+            std::memcpy(file, &written, sizeof file);
+            TOptRecord read{};
+            std::memcpy(&read, file, sizeof file);
+            EXPECT_EQ(codePage->toUnicode(QByteArray::fromStdString(read.hotKeyTextBytes())), label);
+        }
+    }
 }
 
 }  // namespace

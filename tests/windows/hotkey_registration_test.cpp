@@ -73,7 +73,7 @@ TEST_F(HotKeyRegistration, HotkeyRegistrierenRegistersTwiceAndSetsKeyLabelAndOpt
     };
     const Case cases[] = {
         {16468, {0x54, Modifier::Control}, QStringLiteral("(Strg+T)")},
-        {0x4000 + 0x70, {0x70, Modifier::Control}, QStringLiteral("(Strg+p)")},
+        {0x4000 + 0x70, {0x70, Modifier::Control}, QStringLiteral("(Strg+F1)")},
         {0x8000 + 0x4B, {0x4B, Modifier::Alt}, QStringLiteral("(Alt+K)")},
     };
     startWithHotKey(0x4B);

@@ -241,12 +241,18 @@ TEST_F(SettingsWindow, HotkeyRegistrierenThenSpeichernStoresTheNewLabelAndKey) {
     EXPECT_EQ(saved.hotKeyValue(), 0x404B);  // the control's value, written after the atom
 }
 
-TEST_F(SettingsWindow, LabelUsesTheCharacterOfTheKeyCode) {
+TEST_F(SettingsWindow, LabelNamesTheKeyAsTheControlDoes) {
     startProgram();
     openSettings();
-    typeKey(hotKey(), Qt::Key_F1);
+    typeKey(hotKey(), Qt::Key_F5);
     press(Form3, "Button3");
-    EXPECT_EQ(label1(), QStringLiteral("(Strg+p) wurde registriert."));
+    EXPECT_EQ(label1(), QStringLiteral("(Strg+F5) wurde registriert."));
+    typeKey(hotKey(), Qt::Key_PageUp);
+    EXPECT_EQ(hotKey()->text(), QStringLiteral("Strg + Bild-auf"));
+    press(Form3, "Button3");
+    EXPECT_EQ(label1(), QStringLiteral("(Strg+Bild-auf) wurde registriert."));
+    press(Form3, "Button2");
+    EXPECT_EQ(Form1->windowTitle(), QStringLiteral("    Quillon  1.12   (Strg+Bild-auf)"));
 }
 
 TEST_F(SettingsWindow, ReopeningDropsTheUnsavedRegistrationButKeepsTheKeyInForce) {
