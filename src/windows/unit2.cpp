@@ -99,36 +99,44 @@ void TForm2::Button1Click() {
 }
 
 void TForm2::Button2Click() {
+    bool written = false;
     if (!FFileName.isEmpty()) {
-        if (hasTxtExtension(FFileName))
+        if (hasTxtExtension(FFileName)) {
             muster_speichern(FFileName, memoText());
+            written = true;
+        }
     } else {
-        FileSaveAs();
+        written = FileSaveAs();
     }
-    emptyMemo();
-    FFileName.clear();
+    // Only a text that is in its file may go: a cancelled dialog or a "Nein" keeps what the
+    // user typed.
+    if (written) {
+        emptyMemo();
+        FFileName.clear();
+    }
 }
 
-void TForm2::FileSaveAs() {
+bool TForm2::FileSaveAs() {
     // Without a folder of its own the dialog would open in the program's working folder, far
     // from the snippets the picker lists.
     const QString folder = lastDialogFolder_.isEmpty() ? AppDir + QStringLiteral("Mustertexte") : lastDialogFolder_;
     const std::optional<QString> chosen = dialogs().saveFile(
         this, folder + QLatin1Char('/') + QFileInfo(saveDialogFileName_).fileName(), QStringLiteral("Textdateien (*.txt)"));
     if (!chosen)
-        return;
+        return false;
     saveDialogFileName_ = *chosen;
     lastDialogFolder_ = QFileInfo(*chosen).absolutePath();
     if (isExistingFile(*chosen) && !confirmOverwrite(*chosen))
-        return;
+        return false;
     QString completed = *chosen;
     if (!hasTxtExtension(completed))
         completed += QStringLiteral(".Txt");
     saveDialogFileName_ = completed;
     // Asked for the name as typed above; the completed name may belong to another file.
     if (completed != *chosen && isExistingFile(completed) && !confirmOverwrite(completed))
-        return;
+        return false;
     muster_speichern(completed, memoText());
+    return true;
 }
 
 void TForm2::Button3Click() {

@@ -30,8 +30,9 @@ public:
     void Button2Click();
     void Button3Click();
     void Memo1Change();
-    // Asks for a name, completes ".Txt" and writes the memo there.
-    void FileSaveAs();
+    // Asks for a name, completes ".Txt" and writes the memo there; false when the user cancelled
+    // or did not want a file overwritten, so nothing was written.
+    bool FileSaveAs();
 
 private:
     std::unique_ptr<Ui::TForm2> ui;

@@ -119,8 +119,9 @@ TEST_F(EditorWindow, OverwriteIsAskedForTheTypedAndForTheCompletedName) {
         if (c.existing.size() > 1) {
             EXPECT_EQ(snippetBytes(QString::fromUtf8(c.existing.front())), QByteArray("alt\r\n"));
         }
-        // The memo is emptied whatever the answer.
-        EXPECT_EQ(Form2->memoText(), QString());
+        // Emptied once the text is in its file; kept when nothing was written.
+        EXPECT_EQ(Form2->memoText(), c.written ? QString() : QStringLiteral("neu"));
+        Form2->emptyMemo();
         for (const char* name : c.existing)
             QFile::remove(snippetPath(QString::fromUtf8(name)));
     }
@@ -146,9 +147,15 @@ TEST_F(EditorWindow, CancelledDialogsReadAndWriteNothingAndKeepTheText) {
     EXPECT_EQ(snippetBytes(QStringLiteral("a.txt")), QByteArray("eins\r\nzwei\r\n"));
     EXPECT_TRUE(boxes->shown.empty());
 
-    saveAs(QStringLiteral("x"), QString());  // cancelled
+    // A cancelled save keeps what the user typed, and the next Speichern asks again.
+    saveAs(QStringLiteral("x"), QString());
+    EXPECT_EQ(Form2->memoText(), QStringLiteral("x"));
+    EXPECT_TRUE(speichernEnabled());
+    boxes->fileAnswers.push_back(snippetPath(QStringLiteral("x.txt")));
+    press(Form2, "Button2");
+    EXPECT_EQ(snippetBytes(QStringLiteral("x.txt")), QByteArray("x\r\n"));
     EXPECT_EQ(Form2->memoText(), QString());
-    EXPECT_EQ(QDir(AppDir + QStringLiteral("Mustertexte")).entryList(QDir::Files), QStringList{"a.txt"});
+    EXPECT_EQ(QDir(AppDir + QStringLiteral("Mustertexte")).entryList(QDir::Files), (QStringList{"a.txt", "x.txt"}));
     EXPECT_TRUE(boxes->texts(Kind::Error).empty());
 }
 
