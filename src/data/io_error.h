@@ -24,5 +24,8 @@ enum class IoAction { Read, Write };
 IoError ioError(IoAction action, const QString& path, const QString& reason);
 // The reason for a failed open of path, found by looking at the path as it is now.
 QString openFailureReason(const QString& path, IoAction action);
+// Why what is at path (a link followed) is no plain file: a folder, a device, a named pipe;
+// empty for a plain file or where nothing is.
+QString notPlainFileReason(const QString& path);
 
 }  // namespace quillon

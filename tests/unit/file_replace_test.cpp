@@ -2,6 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <filesystem>
+#include <vector>
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#endif
 
 #include "data/file_replace.h"
 #include "support/temp_folder.h"
@@ -72,6 +78,50 @@ TEST(FileReplace, PathsThatCannotHoldTheFileFailWithTheirReason) {
               QStringList());
     EXPECT_EQ(folder.entries(), (QStringList{"folder", "plain"}));
 }
+
+#ifndef Q_OS_WIN  // devices and named pipes as Linux has them
+// What is no plain file keeps its place: the rename would put a plain file there, in place of
+// the device or the pipe a link points to. A link to a plain file has that file replaced.
+TEST(FileReplace, NoPlainFileIsReplacedAndALinkToAPlainFileStaysALink) {
+    namespace fs = std::filesystem;
+    TempFolder folder;
+    const auto type = [&](const char* name) { return fs::symlink_status(folder.path(name).toStdString()).type(); };
+    ASSERT_EQ(mkfifo(folder.path("pipe").toLocal8Bit().constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(folder.path("pipe"), folder.path("to-pipe")));
+    folder.put("plain.txt", "old");
+    ASSERT_TRUE(QFile::link(folder.path("plain.txt"), folder.path("to-plain")));
+    struct Case {
+        const char* name;
+        QString reason;
+    };
+    std::vector<Case> cases = {
+        {"pipe", "Das ist eine benannte Pipe, keine gewöhnliche Datei"},
+        {"to-pipe", "Das ist eine benannte Pipe, keine gewöhnliche Datei"},
+    };
+    // A device of its own (the null device's numbers), where we may make one: never a real one.
+    const bool withDevice = mknod(folder.path("device").toLocal8Bit().constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (withDevice) {
+        ASSERT_TRUE(QFile::link(folder.path("device"), folder.path("to-device")));
+        cases.push_back({"device", "Das ist ein Gerät, keine gewöhnliche Datei"});
+        cases.push_back({"to-device", "Das ist ein Gerät, keine gewöhnliche Datei"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(replaceFile(folder.path(c.name), "new"), c.reason);
+    }
+    EXPECT_EQ(type("pipe"), fs::file_type::fifo);
+    EXPECT_EQ(type("to-pipe"), fs::file_type::symlink);
+    if (withDevice) {
+        EXPECT_EQ(type("device"), fs::file_type::character);
+        EXPECT_EQ(type("to-device"), fs::file_type::symlink);
+    }
+
+    EXPECT_EQ(replaceFile(folder.path("to-plain"), "new"), QString());
+    EXPECT_EQ(type("to-plain"), fs::file_type::symlink);
+    EXPECT_EQ(folder.bytes("plain.txt"), "new");
+    EXPECT_EQ(folder.entries().size(), withDevice ? 6 : 4) << folder.entries().join(' ').toStdString();
+}
+#endif
 
 }  // namespace
 }  // namespace quillon
