@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <cstring>
 
+#include "data/data_log.h"
 #include "data/file_replace.h"
+#include "data/io_error.h"
 
 namespace quillon {
 
@@ -22,17 +24,27 @@ qint64 readUpTo(QFile& file, char* buffer, qint64 size) {
     return total;
 }
 
+void writeBack(const QString& path, const TOptRecord& record) {
+    try {
+        writeOptionsFile(path, record);
+    } catch (const IoError& error) {
+        qCWarning(lcData) << "settings not written back:" << error.what();
+    }
+}
+
 }  // namespace
 
 void readOptionsFile(const QString& path, TOptRecord& record) {
+    if (const QString notPlain = notPlainFileReason(path); !notPlain.isEmpty())
+        throw ioError(IoAction::Read, path, notPlain);
     if (!QFileInfo(path).isFile()) {
-        writeOptionsFile(path, record);
+        writeBack(path, record);
         return;
     }
     // Opened for reading only: a write-protected file still holds the user's settings.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        writeOptionsFile(path, record);
+        writeBack(path, record);
         return;
     }
     char bytes[sizeof(TOptRecord)];
@@ -41,12 +53,13 @@ void readOptionsFile(const QString& path, TOptRecord& record) {
     std::memcpy(&record, bytes, static_cast<size_t>(got));
     file.close();
     if (got < static_cast<qint64>(sizeof bytes))
-        writeOptionsFile(path, record);
+        writeBack(path, record);
 }
 
 void writeOptionsFile(const QString& path, const TOptRecord& record) {
-    // A failure leaves the old file as it was; nothing is reported.
-    replaceFile(path, QByteArrayView(reinterpret_cast<const char*>(&record), sizeof record));
+    const QString failure = replaceFile(path, QByteArrayView(reinterpret_cast<const char*>(&record), sizeof record));
+    if (!failure.isEmpty())
+        throw ioError(IoAction::Write, path, failure);
 }
 
 }  // namespace quillon

@@ -70,7 +70,9 @@ QTimer* TForm1::timer() const {
 }
 
 void TForm1::FormCreate() {
-    opt_lesen();
+    // Said once, here: the settings the user made are not there, and cannot be saved.
+    if (const QString unread = opt_lesen(); !unread.isEmpty())
+        dialogs().showMessage(unread);
     QuitRequested = 0;
     HelpFilePath = AppDir + QStringLiteral("Quillon-Hilfe.chm");
     if (!QFileInfo(HelpFilePath).isFile())

@@ -44,6 +44,7 @@ void TForm1::exterstellen1Click() {
 }
 
 void TForm1::Einstellungen1Click() {
+    // A settings file that cannot be read was named at start, and "Speichern" names it again.
     opt_lesen();
     Form3->loadControlsFromOptions();
     Form3->exec();

@@ -122,15 +122,14 @@ TEST(FullDisk, SavingKeepsTheOldFileWholeAndLeavesNothingBehind) {
         {"settings record", "Quillon.kfg", oldRecord,
          [](const SmallDisk& disk) {
              TOptRecord record{};
-             writeOptionsFile(disk.path("Quillon.kfg"), record);
-             return true;  // silent by design
+             return raisesIoError([&] { writeOptionsFile(disk.path("Quillon.kfg"), record); });
          },
          true},
         {"settings record written back after a short read", "Quillon.kfg", "kurz",
          [](const SmallDisk& disk) {
              TOptRecord record{};
              readOptionsFile(disk.path("Quillon.kfg"), record);
-             return true;  // silent by design
+             return true;  // a log line: the record lost nothing
          },
          true},
         {"style file", "Styledat.txt", "Silver",

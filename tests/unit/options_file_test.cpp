@@ -3,7 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <cstring>
+#include <filesystem>
+#include <vector>
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#endif
 
+#include "data/io_error.h"
 #include "data/options_file.h"
 #include "support/temp_folder.h"
 #include "toolkit/program_values.h"
@@ -87,7 +94,7 @@ TEST_F(OptionsFileTest, WriteProtectedFileIsReadButNeverReplaced) {
 
         readOptionsFile(kfg(), record);
         EXPECT_EQ(bytesOf(record), inFile.left(size) + inMemory.mid(size));
-        writeOptionsFile(kfg(), record);
+        EXPECT_THROW(writeOptionsFile(kfg(), record), IoError);
 
         EXPECT_EQ(folder.bytes("Quillon.kfg"), inFile.left(size));
         EXPECT_EQ(modeBits(kfg()), kReadOnlyForAll);
@@ -95,21 +102,57 @@ TEST_F(OptionsFileTest, WriteProtectedFileIsReadButNeverReplaced) {
     }
 }
 
-TEST_F(OptionsFileTest, FolderOfThatNameCountsAsNoFileAndTheWriteBackFailsSilently) {
-    ASSERT_TRUE(QDir(folder.slashed()).mkdir("Quillon.kfg"));
-
-    readOptionsFile(kfg(), record);
-
-    EXPECT_EQ(bytesOf(record), inMemory);
-    EXPECT_TRUE(QFileInfo(kfg()).isDir());
-    EXPECT_TRUE(QDir(kfg()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-    EXPECT_EQ(folder.entries(), QStringList{"Quillon.kfg"});
+// Neither read nor written: the record keeps its values, nothing takes the place of what is
+// there, and the error names the path and what it is. A write to it fails the same way.
+TEST_F(OptionsFileTest, WhatIsNoPlainFileIsNeitherReadNorReplaced) {
+    ASSERT_TRUE(QDir(folder.slashed()).mkdir("folder"));
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    std::vector<Case> cases = {{"folder", "Das ist ein Ordner, keine Datei"}};
+#ifndef Q_OS_WIN
+    ASSERT_EQ(mkfifo(folder.path("pipe").toLocal8Bit().constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(folder.path("pipe"), folder.path("to-pipe")));
+    cases.push_back({"pipe", "Das ist eine benannte Pipe, keine gewöhnliche Datei"});
+    cases.push_back({"to-pipe", "Das ist eine benannte Pipe, keine gewöhnliche Datei"});
+    // A device of its own (the null device's numbers), where we may make one: never a real one.
+    if (mknod(folder.path("device").toLocal8Bit().constData(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        ASSERT_TRUE(QFile::link(folder.path("device"), folder.path("to-device")));
+        cases.push_back({"to-device", "Das ist ein Gerät, keine gewöhnliche Datei"});
+    }
+#endif
+    const QStringList before = folder.entries();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.path(c.name);
+        const QString expected = QStringLiteral("„%1“: %2.").arg(path, QString::fromUtf8(c.reason));
+        try {
+            readOptionsFile(path, record);
+            ADD_FAILURE() << "read without an error";
+        } catch (const IoError& error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("E/A-Fehler beim Lesen von ") + expected);
+        }
+        EXPECT_EQ(bytesOf(record), inMemory);
+        try {
+            writeOptionsFile(path, record);
+            ADD_FAILURE() << "written without an error";
+        } catch (const IoError& error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("E/A-Fehler beim Schreiben von ") + expected);
+        }
+    }
+    EXPECT_EQ(folder.entries(), before);
+    EXPECT_TRUE(QDir(folder.path("folder")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+#ifndef Q_OS_WIN
+    EXPECT_EQ(std::filesystem::symlink_status(folder.path("pipe").toStdString()).type(), std::filesystem::file_type::fifo);
+#endif
 }
 
 TEST_F(OptionsFileTest, FailedWritesLeaveWhatWasThere) {
     // A folder that cannot exist because a plain file holds its name: fails for everyone.
     folder.put("plain", "x");
     const QString impossible = folder.path("plain/Quillon.kfg");
+    // Written back in vain when read: only a log line, as the record lost nothing.
     readOptionsFile(impossible, record);
     EXPECT_EQ(bytesOf(record), inMemory);
     EXPECT_EQ(folder.bytes("plain"), "x");
@@ -119,7 +162,7 @@ TEST_F(OptionsFileTest, FailedWritesLeaveWhatWasThere) {
     folder.put("Quillon.kfg", inFile.left(kRecordSize));
     {
         const FileSizeLimit limit(100);
-        writeOptionsFile(kfg(), record);
+        EXPECT_THROW(writeOptionsFile(kfg(), record), IoError);
     }
     EXPECT_EQ(folder.bytes("Quillon.kfg"), inFile.left(kRecordSize));
     EXPECT_EQ(folder.entries(), (QStringList{"Quillon.kfg", "plain"}));

@@ -1,6 +1,12 @@
 #include "program_fixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <filesystem>
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#endif
 
 #include "data/options_record.h"
 #include "hotkey/hotkey_values.h"
@@ -82,6 +88,32 @@ QSystemTrayIcon* trayIcon() {
 
 int trayIconCount() {
     return static_cast<int>(Form1->findChildren<QSystemTrayIcon*>(Qt::FindDirectChildrenOnly).size());
+}
+
+std::vector<ProgramTest::NoPlainFile> ProgramTest::noPlainSettingsFiles() const {
+    const QString kfg = AppDir + QStringLiteral("Quillon.kfg");
+    std::vector<NoPlainFile> ways = {
+        {"a folder", [] { QDir(AppDir).mkdir(QStringLiteral("Quillon.kfg")); },
+         QStringLiteral("Das ist ein Ordner, keine Datei")},
+    };
+#ifndef Q_OS_WIN
+    ways.push_back({"a named pipe", [kfg] { mkfifo(kfg.toLocal8Bit().constData(), 0644); },
+                    QStringLiteral("Das ist eine benannte Pipe, keine gewöhnliche Datei")});
+    // The null device's numbers, where we may make a node: never a real device.
+    const QString device = AppDir + QStringLiteral("geraet");
+    if (QFile::exists(device) || mknod(device.toLocal8Bit().constData(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        ways.push_back({"a link to a device", [kfg, device] { QFile::link(device, kfg); },
+                        QStringLiteral("Das ist ein Gerät, keine gewöhnliche Datei")});
+#endif
+    return ways;
+}
+
+int ProgramTest::fileTypeAt(const QString& path) {
+    return static_cast<int>(std::filesystem::symlink_status(path.toStdString()).type());
+}
+
+void ProgramTest::removeAll(const QString& path) {
+    std::filesystem::remove_all(path.toStdString());
 }
 
 }  // namespace quillon

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <functional>
+#include <vector>
 
 #include "support/fake_desktop.h"
 #include "support/scripted_dialogs.h"
@@ -28,6 +30,18 @@ protected:
     void putBuiltHelpFile();
     // Runs the program entry's creation of the six windows.
     void startProgram();
+
+    // Ways for Quillon.kfg in AppDir to be no plain file (a folder, a named pipe, a link to a device
+    // node of the test's own), each with the reason the program gives; put() makes it.
+    struct NoPlainFile {
+        const char* name;
+        std::function<void()> put;
+        QString reason;
+    };
+    std::vector<NoPlainFile> noPlainSettingsFiles() const;
+    // What is at path now (a link not followed), to show that nothing took its place.
+    static int fileTypeAt(const QString& path);
+    static void removeAll(const QString& path);
 
     QTemporaryDir folder;
     FakeDesktop* fake = nullptr;

@@ -1,6 +1,8 @@
 #include <QCheckBox>
+#include <QFile>
 #include <set>
 #include <tuple>
+#include <vector>
 #include <QLabel>
 #include <QPushButton>
 
@@ -12,6 +14,7 @@
 #include "shell/unit1.h"
 #include "toolkit/help_context.h"
 #include "toolkit/help_window.h"
+#include "toolkit/program_values.h"
 #include "window_input.h"
 #include "windows/hot_key_edit.h"
 #include "windows/unit3.h"
@@ -211,6 +214,36 @@ TEST_F(SettingsWindow, SpeichernWritesTheBoxTheControlAndTheKeyInForce) {
     checkBox()->setChecked(false);
     press(Form3, "Button1");
     EXPECT_EQ(storedSettings().trayAtStart(), 0);
+}
+
+// Settings that cannot be saved are named, with the path and the reason, in the error box; the
+// window stays open with the user's choice, and what is there stays as it was.
+TEST_F(SettingsWindow, SpeichernThatCannotSaveNamesThePathAndTheReason) {
+    const QString kfg = AppDir + QStringLiteral("Quillon.kfg");
+    std::vector<NoPlainFile> cases = noPlainSettingsFiles();
+    cases.push_back({"write-protected", [&] {
+                         putSettings(TOptRecord{});
+                         QFile::setPermissions(kfg, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+                     }, QStringLiteral("Die Datei ist schreibgeschützt")});
+    for (const NoPlainFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.put();
+        const int before = fileTypeAt(kfg);
+        startProgram();
+        openSettings();
+        boxes->shown.clear();
+        checkBox()->setChecked(true);
+        press(Form3, "Button1");
+
+        const auto errors = boxes->texts(ScriptedDialogs::Kind::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], QStringLiteral("E/A-Fehler beim Schreiben von „%1“: %2.").arg(kfg, c.reason));
+        EXPECT_TRUE(Form3->isVisible());
+        EXPECT_TRUE(checkBox()->isChecked());
+        EXPECT_EQ(fileTypeAt(kfg), before);
+        destroyWindows();
+        removeAll(kfg);
+    }
 }
 
 TEST_F(SettingsWindow, HotkeyRegistrierenThenSpeichernStoresTheNewLabelAndKey) {

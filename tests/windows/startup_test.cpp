@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QLabel>
 #include <optional>
+#include <vector>
 
 #include "data/options_record.h"
 #include "program_fixture.h"
@@ -48,6 +49,39 @@ TEST_F(StartUp, CaptionCarriesTheStoredLabelAndTheHotkeyIsRegisteredFromTheFile)
     EXPECT_EQ(fake->registrations.front().id, 0xC001);
     EXPECT_EQ(fake->registrations.front().key, 0x4Bu);
     EXPECT_TRUE(fake->pressHotKey(Modifier::Control, 0x4B));
+}
+
+// Something at Quillon.kfg that is no plain file is neither read nor replaced: the program
+// starts with the zero record and says so once, with the path. A link to a plain file is
+// read as that file.
+TEST_F(StartUp, SettingsFileThatIsNoPlainFileIsNamedOnceAndLeftAlone) {
+    const QString kfg = AppDir + QStringLiteral("Quillon.kfg");
+    putStartFiles();
+    for (const NoPlainFile& c : noPlainSettingsFiles()) {
+        SCOPED_TRACE(c.name);
+        c.put();
+        const int before = fileTypeAt(kfg);
+        boxes->shown.clear();
+        startProgram();
+
+        EXPECT_EQ(boxes->texts(Kind::Message),
+                  std::vector<QString>{QStringLiteral("E/A-Fehler beim Lesen von „%1“: %2. Quillon arbeitet mit den "
+                                                      "Grundeinstellungen; gespeichert werden können Einstellungen dort nicht.")
+                                           .arg(kfg, c.reason)});
+        EXPECT_EQ(Form1->windowTitle(), QStringLiteral("    Quillon  1.12   "));
+        EXPECT_EQ(fileTypeAt(kfg), before);
+        destroyWindows();
+        removeAll(kfg);
+    }
+
+    TOptRecord stored{};
+    stored.setHotKeyTextBytes("(Strg+K)");
+    putFile(QStringLiteral("echt.kfg"), QByteArray(reinterpret_cast<const char*>(&stored), sizeof stored));
+    ASSERT_TRUE(QFile::link(AppDir + QStringLiteral("echt.kfg"), kfg));
+    boxes->shown.clear();
+    startProgram();
+    EXPECT_TRUE(boxes->shown.empty());
+    EXPECT_EQ(Form1->windowTitle(), QStringLiteral("    Quillon  1.12   (Strg+K)"));
 }
 
 TEST_F(StartUp, MissingHelpFileIsReportedWithCarriageReturnAndPath) {
