@@ -40,6 +40,16 @@ void apply(const QString& styleKey, const QPalette& palette, const QString& styl
     qApp->setStyleSheet(styleSheet);
 }
 
+// A name from a damaged style file can be of any length: a box shows its first 64 characters,
+// more than twice the longest style name, and marks the cut.
+QString shownName(const QString& name) {
+    constexpr qsizetype kShownCharacters = 64;
+    if (name.size() <= kShownCharacters)
+        return name;
+    const qsizetype cut = name.at(kShownCharacters - 1).isHighSurrogate() ? kShownCharacters - 1 : kShownCharacters;
+    return name.left(cut) + QChar(u'…');
+}
+
 }  // namespace
 
 QStringList StyleManager::StyleNames() {
@@ -65,7 +75,7 @@ void StyleManager::SetStyle(const QString& name) {
             return;
         }
     }
-    throw std::runtime_error(QStringLiteral("Stil '%1' nicht gefunden").arg(name).toStdString());
+    throw std::runtime_error(QStringLiteral("Stil '%1' nicht gefunden").arg(shownName(name)).toStdString());
 }
 
 bool StyleManager::TrySetStyle(const QString& name) {

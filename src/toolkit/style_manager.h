@@ -14,7 +14,8 @@ public:
     static QStringList StyleNames();
     // Makes the named style the active one and redraws every window in it; nothing happens when
     // it is active already. Throws std::runtime_error "Stil '<name>' nicht gefunden" for a name
-    // no style bears; the style in force then stays.
+    // no style bears, the name cut to its first 64 characters and "…"; the style in force then
+    // stays.
     static void SetStyle(const QString& name);
     // SetStyle that reports a failure in the error box instead of throwing.
     static bool TrySetStyle(const QString& name);

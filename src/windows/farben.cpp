@@ -19,6 +19,11 @@ TFarbe* Farbe = nullptr;
 
 namespace {
 
+// The most of the style file that is read. The longest style name has 19 characters; 256 bytes
+// hold any name a user could mean, even in a code page of up to four bytes a character, and keep
+// a damaged or foreign file from being loaded whole: every name longer than this is unknown anyway.
+constexpr qint64 kMaxStyleLineBytes = 256;
+
 QString styleFilePath() {
     return AppDir + QStringLiteral("Styledat.txt");
 }
@@ -99,11 +104,12 @@ void TFarbe::style_lesen() {
     // Only a plain file: opening a named pipe would wait for a writer at every start.
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         throw ioError(IoAction::Read, path, openFailureReason(path, IoAction::Read));
-    QByteArray line = file.readLine();
+    QByteArray line = file.read(kMaxStyleLineBytes);
     if (file.error() != QFileDevice::NoError)
         throw ioError(IoAction::Read, path, QStringLiteral("Lesefehler"));
-    if (line.endsWith('\n'))
-        line.chop(line.endsWith("\r\n") ? 2 : 1);
+    const qsizetype lineEnd = line.indexOf('\n');
+    if (lineEnd >= 0)
+        line.truncate(lineEnd > 0 && line.at(lineEnd - 1) == '\r' ? lineEnd - 1 : lineEnd);
     ActiveStyleName = CodePage::ansi().toUnicode(line);
     if (ActiveStyleName.isEmpty())
         ActiveStyleName = QStringLiteral("Windows");

@@ -28,9 +28,10 @@ public:
     void Style_ButtonClick();
     void Button22Click();
 
-    // Reads the style name from Styledat.txt beside the program and applies it. Needs no chooser:
-    // the main window calls it before the chooser exists. Throws IoError when the file cannot be
-    // read and the style manager's error for an unknown name.
+    // Reads the style name from Styledat.txt beside the program (its first line, within the
+    // file's first 256 bytes) and applies it. Needs no chooser: the main window calls it before
+    // the chooser exists. Throws IoError when the file cannot be read and the style manager's
+    // error for an unknown name.
     static void style_lesen();
     // Writes ActiveStyleName to Styledat.txt: the name alone, in the ANSI code page, no line end.
     // The file is replaced as a whole; throws IoError when it cannot be written.

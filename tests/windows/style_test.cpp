@@ -156,6 +156,45 @@ TEST_F(Styles, UnreadableOrUnknownStyleGivesTwoErrorsButEveryLookCanBeChosen) {
     }
 }
 
+TEST_F(Styles, AStyleFileOfOneHugeLineIsReadOnlyAsFarAsANameCanGoAndShownShort) {
+    // 10 MB without a line end, then a name on the second line that must not be reached.
+    QByteArray file(10 * 1024 * 1024, 'x');
+    file += "\r\nSilver";
+    startWith(file);
+
+    const auto errors = boxes->texts(Kind::Error);
+    ASSERT_EQ(errors.size(), 2u);
+    for (const QString& error : errors)
+        EXPECT_EQ(error, QStringLiteral("Stil '") + QString(64, QLatin1Char('x')) + QStringLiteral("…' nicht gefunden"));
+    // What was read of the file: no more than a name could ever need.
+    EXPECT_EQ(ActiveStyleName, QString(256, QLatin1Char('x')));
+    EXPECT_EQ(StyleManager::ActiveStyle(), QStringLiteral("Emerald Light Slate"));
+    EXPECT_EQ(listEntries(), kAllNames);
+    EXPECT_EQ(fileBytes(QStringLiteral("Styledat.txt")), file);
+}
+
+TEST_F(Styles, UnknownNamesUpToSixtyFourCharactersAreShownWhole) {
+    struct Case {
+        QString name;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QString(64, QLatin1Char('a')), QString(64, QLatin1Char('a'))},
+        {QString(65, QLatin1Char('a')), QString(64, QLatin1Char('a')) + QChar(u'…')},
+        // A character outside the BMP at the cut is left out whole, not halved.
+        {QString(63, QLatin1Char('a')) + QStringLiteral("\U0001F600b"), QString(63, QLatin1Char('a')) + QChar(u'…')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        try {
+            StyleManager::SetStyle(c.name);
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Stil '") + c.shown + QStringLiteral("' nicht gefunden"));
+        }
+    }
+}
+
 TEST_F(Styles, EditorMemoAndButtonBarFollowAStyleChange) {
     startWith("Emerald Light Slate");
     Form2->show();
