@@ -9,7 +9,7 @@
 # chmcmd stores the absolute path of each mapped topic in the file, so it always compiles in the
 # same folder: the same sources then give the same bytes, whichever checkout builds them. The
 # lock keeps builds of several checkouts from sharing that folder at the same time.
-cmake_minimum_required(VERSION 3.25)
+cmake_minimum_required(VERSION 3.25...4.3)
 
 foreach(required CHMCMD SOURCES SEAL CONTEXTS OUTPUT)
   if(NOT DEFINED ${required})
