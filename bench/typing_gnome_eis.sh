@@ -3,7 +3,7 @@
 # side by side: the EIS (the build of build/, with libei) and the portal's key calls (a second
 # build without it), 10,000 German characters each, in ROUNDS rounds that alternate the two
 # (typing_gnome_portal.sh gives each row). Goal of the EIS row: exact, at most 0.4 ms a character.
-# Usage (in the Debian 13 system): scripts/debian13 --run bench/typing_gnome_eis.sh [ROUNDS]
+# Usage (in the Debian 13 system): scripts/debian-system trixie --run bench/typing_gnome_eis.sh [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-2}
