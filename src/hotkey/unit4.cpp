@@ -27,6 +27,19 @@ constexpr int kListFontPixels = 12;
 // So many characters are named in the box; a longer list would push its buttons off the screen.
 constexpr std::size_t kNamedCharacters = 12;
 
+// Why nothing was typed, where the target window is not there to take the keys.
+const QString kTargetClosed =
+        QStringLiteral("Das Fenster, in das Quillon tippen sollte, ist inzwischen geschlossen worden. Es wurde nichts "
+                       "getippt.\n\nDrücken Sie den Hotkey in dem Fenster, in das der Text soll.");
+const QString kTargetNotInFront =
+        QStringLiteral("Das Fenster, in das Quillon tippen sollte, ließ sich nicht nach vorn holen. Damit der Text in "
+                       "kein anderes Fenster geht, wurde nichts getippt.\n\nHolen Sie das Fenster nach vorn und "
+                       "drücken Sie dort den Hotkey noch einmal.");
+const QString kFocusNotBack =
+        QStringLiteral("Der Desktop hat die Tastatur nicht rechtzeitig an das Fenster zurückgegeben, in das Quillon "
+                       "tippen sollte. Damit der Text in kein anderes Fenster geht, wurde nichts getippt.\n\nKlicken "
+                       "Sie in das Fenster und drücken Sie dort den Hotkey noch einmal.");
+
 // The user chooses, before the first key, what happens to characters the desktop cannot type:
 // they are never left out unasked. "Not at all" is the default.
 bool typeWithoutThem(const std::u32string& untypable) {
@@ -109,15 +122,20 @@ void TForm4::FileListBox1Click() {
             return;
         // Keys go to whichever window has the focus: type only into the remembered window, never
         // into what happens to be in front after it was closed or could not be activated.
+        // Nothing typed is never left unexplained.
         if (!windows.stillExists(TargetWindow).value_or(false)) {
             qCWarning(lcHotkey, "nothing typed: the target window 0x%llx was closed", TargetWindow);
+            dialogs().showInformation(kTargetClosed);
             return;
         }
         if (!windows.isInFront(TargetWindow).value_or(false)) {
-            if (windows.givesFocusBack())
+            if (windows.givesFocusBack()) {
                 qCWarning(lcHotkey, "nothing typed: the desktop did not give the focus back from Quillon's windows in time");
-            else
+                dialogs().showInformation(kFocusNotBack);
+            } else {
                 qCWarning(lcHotkey, "nothing typed: the target window 0x%llx did not come to the front", TargetWindow);
+                dialogs().showInformation(kTargetNotInFront);
+            }
             return;
         }
         try {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The snippet goes to the window that was in front at the hotkey, or nowhere: not to a window
-# activated in between, not to whatever has the focus after the target closed, and the hotkey
-# does nothing while Quillon's own main window is in front.
+# activated in between, not to whatever has the focus after the target closed (a box says why),
+# and the hotkey does nothing while Quillon's own main window is in front.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$1"
 
@@ -39,13 +39,18 @@ click_entry 1
 expect_received koeder 'MARKE\nZweiter Text\n'
 expect_received ziel 'Erster Text\n' 1
 
-note "a target closed before the selection: nothing is typed, not into the picker either"
+note "a target closed before the selection: nothing is typed, not into the picker either, and a box says so"
 start_xterm weg 'Weg' +20+420
 press_hotkey_expect_picker 'Texte erstellen in Weg'
 kill "$weg_pid"
 wait_for "the closed xterm's window to go" sh -c "! xwininfo -id $weg_win"
 activate "$koeder_win"
 click_entry 2
+wait_for "the box that says the window is gone" window_named 'Information'
+BOX_win=$(window_named 'Information')
+activate "$BOX_win"
+xdotool key Return
+wait_for "the box to close" gone "$BOX_win"
 click_beenden_and_wait
 settle_with_marker koeder
 expect_received koeder 'MARKE\nZweiter Text\nMARKE\n' 1

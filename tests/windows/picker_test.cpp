@@ -343,15 +343,19 @@ TEST_F(Picker, FileDeletedAfterListingTypesNothingAndShowsNoBox) {
     EXPECT_TRUE(boxes->shown.empty());
 }
 
+// Nothing typed is never left unexplained: a box says why, the log too.
 TEST_F(Picker, TypesOnlyIntoTheRememberedWindowWhenItIsReallyInFront) {
     struct Case {
         const char* name;
         bool closed;
         bool refused;
         const char* logged;  // why nothing was typed
+        const char* box;     // the box's first sentence
     };
-    for (const Case& c : {Case{"target closed", true, false, "was closed"},
-                          Case{"activation refused", false, true, "did not come to the front"}}) {
+    for (const Case& c : {Case{"target closed", true, false, "was closed",
+                               "Das Fenster, in das Quillon tippen sollte, ist inzwischen geschlossen worden."},
+                          Case{"activation refused", false, true, "did not come to the front",
+                               "Das Fenster, in das Quillon tippen sollte, ließ sich nicht nach vorn holen."}}) {
         SCOPED_TRACE(c.name);
         startWith({{QStringLiteral("Gruss.txt"), "Hallo\r\n"}});
         hotkeyIn(kEditor);
@@ -365,7 +369,11 @@ TEST_F(Picker, TypesOnlyIntoTheRememberedWindowWhenItIsReallyInFront) {
         EXPECT_TRUE(fake->keyEvents.empty());
         ASSERT_EQ(HotkeyLog::lines().size(), 1u);
         EXPECT_TRUE(HotkeyLog::lines()[0].contains(QLatin1String(c.logged))) << HotkeyLog::lines()[0].toStdString();
-        EXPECT_TRUE(boxes->shown.empty());
+        const std::vector<QString> shown = boxes->texts(ScriptedDialogs::Kind::Information);
+        ASSERT_EQ(boxes->shown.size(), 1u);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0].startsWith(QString::fromUtf8(c.box))) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].contains(QStringLiteral("wurde nichts getippt."))) << shown[0].toStdString();
         EXPECT_TRUE(Form4->isVisible());
         EXPECT_EQ(list()->selectedName(), QStringLiteral("Gruss.txt"));
         EXPECT_EQ(TargetWindow, kEditor);
@@ -376,8 +384,10 @@ TEST_F(Picker, TypesOnlyIntoTheRememberedWindowWhenItIsReallyInFront) {
         click(QStringLiteral("Gruss.txt"));
         EXPECT_EQ(typed(), QStringLiteral("Hallo\r"));
         EXPECT_EQ(HotkeyLog::lines().size(), 1u);
+        EXPECT_EQ(boxes->shown.size(), 1u);
         destroyWindows();
         fake->keyEvents.clear();
+        boxes->shown.clear();
     }
 }
 
@@ -409,6 +419,11 @@ TEST_F(Picker, WhereTheDesktopGivesTheFocusBackThePickerStepsAsideBeforeTyping) 
     ASSERT_EQ(HotkeyLog::lines().size(), 1u);
     EXPECT_TRUE(HotkeyLog::lines()[0].contains(QLatin1String("did not give the focus back")))
             << HotkeyLog::lines()[0].toStdString();
+    const std::vector<QString> shown = boxes->texts(ScriptedDialogs::Kind::Information);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Der Desktop hat die Tastatur nicht rechtzeitig an das Fenster "
+                                                   "zurückgegeben, in das Quillon tippen sollte.")))
+            << shown[0].toStdString();
 }
 
 TEST_F(Picker, ListIsReadOnFirstShowAndThenFollowsTheFolder) {
