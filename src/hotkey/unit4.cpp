@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "data/snippet_file.h"
 #include "desktop/character_names.h"
 #include "desktop/desktop.h"
@@ -40,20 +42,44 @@ const QString kFocusNotBack =
                        "tippen sollte. Damit der Text in kein anderes Fenster geht, wurde nichts getippt.\n\nKlicken "
                        "Sie in das Fenster und drücken Sie dort den Hotkey noch einmal.");
 
-// The user chooses, before the first key, what happens to characters the desktop cannot type:
-// they are never left out unasked. "Not at all" is the default.
-bool typeWithoutThem(const std::u32string& untypable) {
-    QString names = characterNames(std::u32string_view(untypable).substr(0, kNamedCharacters));
-    if (untypable.size() > kNamedCharacters)
-        names += QStringLiteral(" und %1 weitere").arg(untypable.size() - kNamedCharacters);
-    qCInfo(lcHotkey).noquote() << "asking whether to type the text without" << characterNames(untypable);
+// Why the box's characters cannot be typed, for those the text holds.
+QString whyNotTyped(const std::u32string& leftOut) {
+    const auto controls = std::count_if(leftOut.begin(), leftOut.end(), isPressingControl);
+    if (controls == 0)
+        return QStringLiteral("Es gibt sie auf keiner Taste der Tastaturbelegung.");
+    const QString pressed = QStringLiteral("Tasten wie die Rücktaste, Entf oder Esc drücken");
+    if (static_cast<std::size_t>(controls) == leftOut.size())
+        return QStringLiteral("Es sind Steuerzeichen: Getippt würden sie im Zielfenster %1.").arg(pressed);
+    return QStringLiteral("Die Steuerzeichen unter ihnen würden im Zielfenster %1, die übrigen gibt es auf keiner "
+                          "Taste der Tastaturbelegung.")
+            .arg(pressed);
+}
+
+// The user chooses, before the first key, what happens to characters that are not typed
+// (control characters, and those the desktop cannot type): they are never left out unasked.
+// "Not at all" is the default.
+bool typeWithoutThem(const std::u32string& leftOut) {
+    QString names = characterNames(std::u32string_view(leftOut).substr(0, kNamedCharacters));
+    if (leftOut.size() > kNamedCharacters)
+        names += QStringLiteral(" und %1 weitere").arg(leftOut.size() - kNamedCharacters);
+    qCInfo(lcHotkey).noquote() << "asking whether to type the text without" << characterNames(leftOut);
     const bool without = dialogs().chooseWay(
-            QStringLiteral("Diese Zeichen des Textes gibt es auf keiner Taste der Tastaturbelegung, Quillon "
-                           "kann sie hier nicht tippen:\n\n%1\n\nDen Text ohne diese Zeichen tippen oder gar nicht?")
-                    .arg(names),
+            QStringLiteral("Diese Zeichen des Textes kann Quillon hier nicht tippen:\n\n%1\n\n%2\n\nDen Text ohne "
+                           "diese Zeichen tippen oder gar nicht?")
+                    .arg(names, whyNotTyped(leftOut)),
             QStringLiteral("&Ohne diese Zeichen tippen"), QStringLiteral("&Nicht tippen"));
     qCInfo(lcHotkey) << (without ? "answered: typing the text without them" : "answered: not typing the text");
     return without;
+}
+
+// The characters of the text that are not typed: control characters, which would press editing
+// keys on every desktop, first, then those this desktop cannot type.
+std::u32string charactersLeftOut(const QString& typed) {
+    std::u32string leftOut = pressingControlsOf(typed);
+    for (const char32_t c : desktop().keyboard().untypableCharacters(typed))
+        if (!isPressingControl(c))
+            leftOut.push_back(c);
+    return leftOut;
 }
 }  // namespace
 
@@ -107,10 +133,10 @@ void TForm4::FileListBox1Click() {
     if (TargetWindow > 0) {
         QString typed = memoText(*ui->Memo1);
         typed.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-        const std::u32string untypable = desktop().keyboard().untypableCharacters(typed);
-        const bool typing = untypable.empty() || typeWithoutThem(untypable);
-        if (typing && !untypable.empty())
-            typed = withoutCharacters(typed, untypable);
+        const std::u32string leftOut = charactersLeftOut(typed);
+        const bool typing = leftOut.empty() || typeWithoutThem(leftOut);
+        if (typing && !leftOut.empty())
+            typed = withoutCharacters(typed, leftOut);
 
         TargetWindows& windows = desktop().windows();
         // Where the desktop gives the focus back by itself, the picker steps aside for the target

@@ -16,6 +16,9 @@ letter='Sehr geehrte Frau Müller,\r\nGrüße – „bis bald“ – 5 €\r\n'
 printf '\xEF\xBB\xBF'"$letter" >"$APP/Mustertexte/Vorlage-Marke.txt"
 printf "$letter" >"$APP/Mustertexte/Vorlage-Notepad.txt"
 printf "$letter" | iconv -f UTF-8 -t CP1252 >"$APP/Mustertexte/Vorlage-Windows.txt"
+# A stray Backspace byte (0x08), as text copied from a terminal holds: pressed, it would erase the
+# "c" before it in the xterm's line.
+printf 'abc\x08d\r\n' >"$APP/Mustertexte/Zurueck.txt"
 start_quillon "$APP"
 # Both targets start now: the first X client started after keys were put on spare key codes
 # takes seconds to start.
@@ -51,6 +54,16 @@ for entry in 3 4 5; do
   expected+='Sehr geehrte Frau Müller,\nGrüße – „bis bald“ – 5 €\n'
   expect_received ziel "$expected"
 done
+
+note "a control character is not pressed: the box names it, and the text comes without it"
+click_entry 6
+wait_for "the box naming the control character" window_named 'Quillon'
+BOX_win=$(window_named 'Quillon')
+activate "$BOX_win"
+xdotool key alt+o
+wait_for "the box to close" gone "$BOX_win"
+expected+='abcd\n'
+expect_received ziel "$expected"
 
 note "a title of 300 characters is cut to 254 in the caption"
 activate "$lang_win"

@@ -584,6 +584,65 @@ TEST_F(Picker, CharactersTheDesktopCannotTypeAreTypedOnlyWithoutThemAndOnlyWhenT
     }
 }
 
+// Control characters would press editing keys in the target (Backspace, Delete, Escape): on every
+// desktop they are left out, and the box that names the characters no key makes names them by
+// name, before the first key. Tab and the line ends are typed.
+TEST_F(Picker, ControlCharactersAreNeverPressedAndTheBoxNamesThem) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::u32string untypable;  // what the desktop cannot type
+        std::optional<Dialogs::Answer> answer;  // nullopt: no box expected
+        const char* named;  // in the box, in this order
+        const char* why;
+        const char* typed;
+    };
+    const char* const controlsOnly = "Es sind Steuerzeichen: Getippt würden sie im Zielfenster Tasten wie die "
+                                     "Rücktaste, Entf oder Esc drücken.";
+    const Case cases[] = {
+            {"Tab and line ends only", "a\tb\r\nc\nd", U"", std::nullopt, "", "", "a\tb\rc\rd\r"},
+            {"Backspace", "ab\x08" "c\tx\r\n", U"", Dialogs::Answer::Yes, "Steuerzeichen Rückschritt (U+0008)",
+             controlsOnly, "abc\tx\r"},
+            {"Delete, Escape, NUL and an unnamed one",
+             QByteArray("a\x7F" "b\x1B" "c\0d\x02" "e\x7F", 10), U"", Dialogs::Answer::Yes,
+             "Steuerzeichen Entfernen (U+007F), Steuerzeichen Escape (U+001B), Steuerzeichen Nullzeichen (U+0000), "
+             "Steuerzeichen (U+0002)",
+             controlsOnly, "abcde\r"},
+            {"refused", "a\x08" "b", U"", Dialogs::Answer::No, "Steuerzeichen Rückschritt (U+0008)", controlsOnly, ""},
+            {"beside characters on no key", "Gr\xC3\xBC\xC3\x9F" "e\x0C", U"ü", Dialogs::Answer::Yes,
+             "Steuerzeichen Seitenvorschub (U+000C), „ü“ (U+00FC)",
+             "Die Steuerzeichen unter ihnen würden im Zielfenster Tasten wie die Rücktaste, Entf oder Esc drücken, "
+             "die übrigen gibt es auf keiner Taste der Tastaturbelegung.",
+             "Grße\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startWith({{QStringLiteral("Text.txt"), c.bytes}});
+        fake->untypable = c.untypable;
+        hotkeyIn(kEditor);
+        if (c.answer)
+            boxes->answers.push_back(*c.answer);
+        std::size_t keysWhileAsked = 0;
+        boxes->whileShown = [&](const ScriptedDialogs::Shown&) { keysWhileAsked = fake->keyEvents.size(); };
+
+        click(QStringLiteral("Text.txt"));
+        const std::vector<QString> asked = boxes->texts(ScriptedDialogs::Kind::Choice);
+        ASSERT_EQ(asked.size(), c.answer ? 1u : 0u);
+        if (c.answer) {
+            EXPECT_EQ(asked[0], QStringLiteral("Diese Zeichen des Textes kann Quillon hier nicht tippen:\n\n%1\n\n%2\n\n"
+                                               "Den Text ohne diese Zeichen tippen oder gar nicht?")
+                                        .arg(QString::fromUtf8(c.named), QString::fromUtf8(c.why)));
+            EXPECT_EQ(keysWhileAsked, 0u);
+        }
+        EXPECT_EQ(typed(), QString::fromUtf8(c.typed));
+        for (const FakeDesktop::KeyEvent& e : fake->keyEvents)
+            EXPECT_FALSE(e.character != 0 && e.character < 0x20) << "pressed U+" << std::hex << static_cast<unsigned>(e.character);
+        destroyWindows();
+        fake->keyEvents.clear();
+        boxes->shown.clear();
+    }
+}
+
 // A long list of characters is cut in the box, so that its buttons stay on the screen.
 TEST_F(Picker, TheBoxNamesAtMostTwelveCharactersAndCountsTheRest) {
     QString cyrillic;
