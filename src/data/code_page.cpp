@@ -12,6 +12,11 @@ QByteArray CodePage::nameForLocaleCodeSet(QByteArrayView codeSet) {
     return codeSet.toByteArray();
 }
 
+const CodePage& CodePage::eightBit() {
+    static const CodePage windows1252(QByteArrayLiteral("WINDOWS-1252"));
+    return ansi().isUtf8() ? windows1252 : ansi();
+}
+
 QString CodePage::toUnicode(QByteArrayView bytes) const {
     QString result(bytes.size(), Qt::Uninitialized);
     char16_t* begin = reinterpret_cast<char16_t*>(result.data());

@@ -22,6 +22,9 @@ public:
     // The code set of the user's locale; a plain ASCII (C/POSIX) locale counts as UTF-8.
     // On Windows the system's ANSI code page (GetACP).
     static const CodePage& ansi();
+    // The code page of 8-bit texts that are not UTF-8 (snippet files, file names): the system's,
+    // or Windows-1252 where that is UTF-8, as such a text most likely comes from a German Windows.
+    static const CodePage& eightBit();
     // The code page name for a locale's code set as nl_langinfo(CODESET) reports it.
     static QByteArray nameForLocaleCodeSet(QByteArrayView codeSet);
 

@@ -3,7 +3,6 @@
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QKeyEvent>
@@ -14,6 +13,8 @@
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#include "data/file_names.h"
 
 namespace quillon {
 
@@ -77,9 +78,29 @@ void FileListBox::Update() {
     readFolder();
 }
 
+namespace {
+
+std::filesystem::path fileNameOf(const QListWidgetItem* item) {
+    return item->data(Qt::UserRole).value<std::filesystem::path>();
+}
+
+}  // namespace
+
 QString FileListBox::selectedName() const {
     const QList<QListWidgetItem*> selected = selectedItems();
     return selected.isEmpty() ? QString() : selected.front()->text();
+}
+
+std::filesystem::path FileListBox::selectedFileName() const {
+    const QList<QListWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? std::filesystem::path() : fileNameOf(selected.front());
+}
+
+QListWidgetItem* FileListBox::entryOf(const std::filesystem::path& fileName) const {
+    for (int row = 0; row < count(); ++row)
+        if (fileNameOf(item(row)) == fileName)
+            return item(row);
+    return nullptr;
 }
 
 void FileListBox::setEntryHeight(int pixels) {
@@ -105,7 +126,7 @@ void FileListBox::keyPressEvent(QKeyEvent* event) {
 void FileListBox::notePress(QMouseEvent* event) {
     const QListWidgetItem* item = itemAt(event->position().toPoint());
     pressedOnEntry_ = event->button() == Qt::LeftButton && item != nullptr;
-    pressedName_ = pressedOnEntry_ ? item->text() : QString();
+    pressedFileName_ = pressedOnEntry_ ? fileNameOf(item) : std::filesystem::path();
 }
 
 void FileListBox::mousePressEvent(QMouseEvent* event) {
@@ -137,11 +158,11 @@ void FileListBox::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !pressedOnEntry_)
         return;
     pressedOnEntry_ = false;
-    const QList<QListWidgetItem*> pressed = findItems(pressedName_, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (pressed.isEmpty())
+    QListWidgetItem* pressed = entryOf(pressedFileName_);
+    if (!pressed)
         return;
-    if (currentItem() != pressed.front() || !pressed.front()->isSelected())
-        setCurrentItem(pressed.front());
+    if (currentItem() != pressed || !pressed->isSelected())
+        setCurrentItem(pressed);
     emit Click();
 }
 
@@ -153,19 +174,21 @@ QString FileListBox::folder() const {
 void FileListBox::readFolder() {
     const QString pattern = mask_.mid(mask_.lastIndexOf(QLatin1Char('/')) + 1);
     clear();
-    addItems(listMatchingFiles(folder(), pattern));
+    for (ListedFile& file : listMatchingFiles(folder(), pattern)) {
+        auto* entry = new QListWidgetItem(file.name, this);
+        entry->setData(Qt::UserRole, QVariant::fromValue(std::move(file.fileName)));
+    }
     watchFolder();
 }
 
 // A change the list did not ask for: the user's selection stays where its file still is.
 void FileListBox::followFolderChange() {
-    const QString selected = selectedName();
+    const std::filesystem::path selected = selectedFileName();
     readFolder();
-    if (selected.isEmpty())
+    if (selected.empty())
         return;
-    const QList<QListWidgetItem*> found = findItems(selected, Qt::MatchExactly);
-    if (!found.isEmpty())
-        setCurrentItem(found.front());
+    if (QListWidgetItem* found = entryOf(selected))
+        setCurrentItem(found);
 }
 
 // The folder itself while it exists; while it is missing, the folder above, so that the list
@@ -179,56 +202,38 @@ void FileListBox::watchFolder() {
         watcher_->addPath(watched);
 }
 
-namespace {
-
-// File names as the system keeps them: bytes in the locale's code set on Linux, UTF-16 on Windows.
-std::filesystem::path systemPath(const QString& path) {
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-QString fromSystemPath(const std::filesystem::path& path) {
-#ifdef Q_OS_WIN
-    return QString::fromStdWString(path.native());
-#else
-    return QFile::decodeName(path.c_str());
-#endif
-}
-
-}  // namespace
-
-QStringList listMatchingFiles(const QString& folder, const QString& pattern) {
-    QStringList names;
+std::vector<ListedFile> listMatchingFiles(const QString& folder, const QString& pattern) {
+    std::vector<ListedFile> files;
     std::error_code error;
     std::filesystem::directory_iterator entries(systemPath(folder), error);
     for (const auto end = std::filesystem::directory_iterator(); !error && entries != end; entries.increment(error)) {
-        const QString name = fromSystemPath(entries->path().filename());
+        std::filesystem::path fileName = entries->path().filename();
+        QString name = readableName(fileName);
         std::error_code typeError;
         if (name.startsWith(QLatin1Char('.')) || !entries->is_regular_file(typeError))
             continue;
         if (matchesWildcard(pattern, name))
-            names.append(name);
+            files.push_back({std::move(name), std::move(fileName)});
     }
 
     // Alphabetical as a German reader expects it (Ä beside A, letter case ignored); names that
-    // differ only in case keep a fixed order.
+    // differ only in case, or read alike, keep a fixed order.
     QCollator collator{QLocale(QLocale::German, QLocale::Germany)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<std::pair<QCollatorSortKey, QString>> keyed;
-    keyed.reserve(names.size());
-    for (const QString& name : names)
-        keyed.emplace_back(collator.sortKey(name), name);
+    std::vector<std::pair<QCollatorSortKey, ListedFile>> keyed;
+    keyed.reserve(files.size());
+    for (ListedFile& file : files)
+        keyed.emplace_back(collator.sortKey(file.name), std::move(file));
     std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
         const int order = a.first.compare(b.first);
-        return order != 0 ? order < 0 : a.second < b.second;
+        if (order != 0)
+            return order < 0;
+        return a.second.name != b.second.name ? a.second.name < b.second.name : a.second.fileName < b.second.fileName;
     });
-    QStringList sorted;
-    sorted.reserve(names.size());
-    for (auto& [key, name] : keyed)
-        sorted.append(std::move(name));
+    std::vector<ListedFile> sorted;
+    sorted.reserve(files.size());
+    for (auto& [key, file] : keyed)
+        sorted.push_back(std::move(file));
     return sorted;
 }
 

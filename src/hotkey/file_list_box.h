@@ -2,7 +2,8 @@
 
 #include <QListWidget>
 #include <QString>
-#include <QStringList>
+#include <filesystem>
+#include <vector>
 
 class QFileSystemWatcher;
 
@@ -28,8 +29,11 @@ public:
     void setMask(const QString& mask);
     // Reads the folder again.
     void Update();
-    // The selected entry's name, empty when none is selected.
+    // The selected entry's name as the user reads it, empty when none is selected.
     QString selectedName() const;
+    // The same as the folder holds it, to open the file by (see file_names.h); empty when none
+    // is selected.
+    std::filesystem::path selectedFileName() const;
     // Every entry this many pixels high.
     void setEntryHeight(int pixels);
 
@@ -50,15 +54,22 @@ private:
     void followFolderChange();
     void watchFolder();
     void notePress(QMouseEvent* event);
+    QListWidgetItem* entryOf(const std::filesystem::path& fileName) const;
 
     QString mask_;
     QFileSystemWatcher* watcher_;
     bool created_ = false;
     bool pressedOnEntry_ = false;
-    QString pressedName_;  // the entry the left button went down on
+    std::filesystem::path pressedFileName_;  // the entry the left button went down on
 };
 
-// The names in `folder` that a list with this pattern shows, in its order.
-QStringList listMatchingFiles(const QString& folder, const QString& pattern);
+// A file of the list: its name as the user reads it, and as the folder holds it.
+struct ListedFile {
+    QString name;
+    std::filesystem::path fileName;
+};
+
+// The files in `folder` that a list with this pattern shows, in its order.
+std::vector<ListedFile> listMatchingFiles(const QString& folder, const QString& pattern);
 
 }  // namespace quillon

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "data/file_names.h"
 #include "data/snippet_file.h"
 #include "desktop/character_names.h"
 #include "desktop/desktop.h"
@@ -125,10 +126,12 @@ void TForm4::FormCreate() {
 
 void TForm4::FileListBox1Click() {
     setMemoText(*ui->Memo1, QString());
-    const QString name = ui->FileListBox1->selectedName();
-    qCDebug(lcHotkey).noquote() << "chosen:" << name;
-    if (!name.isEmpty())
-        setMemoText(*ui->Memo1, muster_lesen(AppDir + QStringLiteral("Mustertexte/") + name));
+    // The entry's name as the folder holds it: a name that is no UTF-8 is listed readably, and
+    // opened by its own bytes.
+    const std::filesystem::path name = ui->FileListBox1->selectedFileName();
+    qCDebug(lcHotkey).noquote() << "chosen:" << ui->FileListBox1->selectedName();
+    if (!name.empty())
+        setMemoText(*ui->Memo1, muster_lesen(systemPath(AppDir + QStringLiteral("Mustertexte/")) / name));
 
     if (TargetWindow > 0) {
         QString typed = memoText(*ui->Memo1);

@@ -403,8 +403,8 @@ write_awkward_snippets() {
 }
 
 # What a terminal receives when the snippet file $1 is typed into it: the text ends at a Ctrl+Z,
-# every CR is dropped, every LF arrives as LF (typed as Return), and a last line without one
-# gets one.
+# every line end (CR LF, a lone CR, a lone LF) arrives as LF (typed as Return), and a last line
+# without one gets one.
 received_from_snippet() {
-  perl -0777 -pe 's/\x1a.*//s; s/\r//g; $_ .= "\n" if length && !/\n\z/' "$1"
+  perl -0777 -pe 's/\x1a.*//s; s/\r\n?/\n/g; $_ .= "\n" if length && !/\n\z/' "$1"
 }

@@ -16,6 +16,12 @@ letter='Sehr geehrte Frau Müller,\r\nGrüße – „bis bald“ – 5 €\r\n'
 printf '\xEF\xBB\xBF'"$letter" >"$APP/Mustertexte/Vorlage-Marke.txt"
 printf "$letter" >"$APP/Mustertexte/Vorlage-Notepad.txt"
 printf "$letter" | iconv -f UTF-8 -t CP1252 >"$APP/Mustertexte/Vorlage-Windows.txt"
+# The same as Windows Notepad's "Unicode" (UTF-16 LE with its byte-order mark).
+printf '\xFF\xFE' >"$APP/Mustertexte/Vorlage-Unicode.txt"
+printf '%b' "$letter" | iconv -f UTF-8 -t UTF-16LE >>"$APP/Mustertexte/Vorlage-Unicode.txt"
+# From a Windows zip: a name in Windows-1252 bytes ("Wünsche.txt"), a text with old Mac line
+# ends (lone CRs).
+printf 'Alles Gute,\rviele Grüße\r' | iconv -f UTF-8 -t CP1252 >"$APP/Mustertexte/W$(printf '\xFC')nsche.txt"
 # A stray Backspace byte (0x08), as text copied from a terminal holds: pressed, it would erase the
 # "c" before it in the xterm's line.
 printf 'abc\x08d\r\n' >"$APP/Mustertexte/Zurueck.txt"
@@ -48,15 +54,20 @@ expected+='Grüße aus Köln: ä ö ü Ä Ö Ü ß € „Zitat“\n'
 expect_received ziel "$expected"
 [ "$(setxkbmap -query | awk '/^layout/ {print $2}')" = us ] || fail "the layout changed"
 
-note "a Notepad snippet with and without the mark and a Windows-1252 one type the same letter"
-for entry in 3 4 5; do
+note "Notepad snippets in UTF-8 with and without the mark and in UTF-16, and a Windows-1252 one type the same letter"
+for entry in 3 4 5 6; do
   click_entry "$entry"
   expected+='Sehr geehrte Frau Müller,\nGrüße – „bis bald“ – 5 €\n'
   expect_received ziel "$expected"
 done
 
+note "a snippet named in Windows-1252 bytes is typed, its lone CRs as line ends"
+click_entry 7
+expected+='Alles Gute,\nviele Grüße\n'
+expect_received ziel "$expected"
+
 note "a control character is not pressed: the box names it, and the text comes without it"
-click_entry 6
+click_entry 8
 wait_for "the box naming the control character" window_named 'Quillon'
 BOX_win=$(window_named 'Quillon')
 activate "$BOX_win"

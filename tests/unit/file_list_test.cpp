@@ -4,10 +4,22 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fstream>
+
+#include "data/code_page.h"
+#include "data/file_names.h"
+#include "data/snippet_file.h"
 #include "hotkey/file_list_box.h"
 
 namespace quillon {
 namespace {
+
+QStringList namesListed(const QString& folder, const QString& pattern) {
+    QStringList names;
+    for (const ListedFile& file : listMatchingFiles(folder, pattern))
+        names.append(file.name);
+    return names;
+}
 
 void touch(const QString& path) {
     QFile file(path);
@@ -33,8 +45,8 @@ TEST(FileList, MatchesWithoutRegardToCaseSortsAndLeavesOutFoldersAndHiddenFiles)
                 QStringLiteral("zeta.txt")};
 #endif
 
-    EXPECT_EQ(listMatchingFiles(folder, QStringLiteral("*.txt")), expected);
-    EXPECT_EQ(listMatchingFiles(folder, QStringLiteral("B*.TXT")),
+    EXPECT_EQ(namesListed(folder, QStringLiteral("*.txt")), expected);
+    EXPECT_EQ(namesListed(folder, QStringLiteral("B*.TXT")),
               (QStringList{QStringLiteral("b.txt"), QStringLiteral("brief.Txt")}));
 }
 
@@ -58,16 +70,46 @@ TEST(FileList, WildcardsMatchTheWholeNameWithoutRegardToCase) {
         const QString name = QString::fromUtf8(c.name);
         touch(dir.path() + QLatin1Char('/') + name);
         const QStringList expected = c.listed ? QStringList{name} : QStringList{};
-        EXPECT_EQ(listMatchingFiles(dir.path(), QString::fromUtf8(c.pattern)), expected) << c.pattern << " " << c.name;
+        EXPECT_EQ(namesListed(dir.path(), QString::fromUtf8(c.pattern)), expected) << c.pattern << " " << c.name;
     }
 }
 
 TEST(FileList, MissingFolderGivesAnEmptyList) {
     QTemporaryDir dir;
-    EXPECT_TRUE(listMatchingFiles(dir.path() + QStringLiteral("/Mustertexte/"), QStringLiteral("*.txt")).isEmpty());
+    EXPECT_TRUE(namesListed(dir.path() + QStringLiteral("/Mustertexte/"), QStringLiteral("*.txt")).isEmpty());
     touch(dir.path() + QStringLiteral("/datei"));
-    EXPECT_TRUE(listMatchingFiles(dir.path() + QStringLiteral("/datei/"), QStringLiteral("*.txt")).isEmpty());
+    EXPECT_TRUE(namesListed(dir.path() + QStringLiteral("/datei/"), QStringLiteral("*.txt")).isEmpty());
 }
+
+#ifndef Q_OS_WIN  // names are bytes on Linux only; Windows keeps them in UTF-16
+// A snippet unpacked from a Windows zip or copied from a share has a name in Windows-1252 bytes:
+// it is listed readably, and its own bytes open it.
+TEST(FileList, NamesThatAreNoUtf8ReadAsWindows1252AndOpenByTheirBytes) {
+    struct Case {
+        const char* bytes;
+        const char16_t* listed;
+    };
+    const Case cases[] = {
+        {"Gr\xC3\xBC\xC3\x9F" "e.txt", u"Grüße.txt"},  // UTF-8
+        {"Gr\xFC\xDF" "e.txt", u"Grüße.txt"},            // Windows-1252
+        {"\x80 und \x84Zitat\x93.txt", u"€ und „Zitat“.txt"},
+        {"Gr\xC3" ".txt", u"GrÃ.txt"},                      // UTF-8 cut short
+        {"a\x81.txt", u"a\uFFFD.txt"},                     // a byte Windows-1252 leaves undefined
+    };
+    ASSERT_TRUE(CodePage::ansi().isUtf8()) << "the rings run in a UTF-8 locale";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        QTemporaryDir dir;
+        const std::filesystem::path fileName(c.bytes);
+        std::ofstream(systemPath(dir.path()) / fileName, std::ios::binary) << "Hallo";
+        const std::vector<ListedFile> files = listMatchingFiles(dir.path(), QStringLiteral("*.txt"));
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].name, QString::fromUtf16(c.listed));
+        EXPECT_EQ(files[0].fileName, fileName);
+        EXPECT_EQ(muster_lesen(systemPath(dir.path()) / files[0].fileName), QStringLiteral("Hallo\r\n"));
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace quillon

@@ -39,8 +39,10 @@ TEST(MusterLesen, ReadingRules) {
         {"empty file", "", windows1252(), ""},
         {"no line end", "abc", windows1252(), "abc\r\n"},
         {"LF and CR LF", "a\nb\r\n", windows1252(), "a\r\nb\r\n"},
-        {"lone CR inside a line", "a\rb\n", windows1252(), "ab\r\n"},
-        {"doubled CR before LF", "a\r\r\nb", windows1252(), "a\r\nb\r\n"},
+        {"lone CR: old Mac line ends", "a\rb\rc", windows1252(), "a\r\nb\r\nc\r\n"},
+        {"lone CR, lone LF and CR LF alike", "a\rb\nc\r\nd\r", windows1252(), "a\r\nb\r\nc\r\nd\r\n"},
+        {"CR CR LF: two line ends", "a\r\r\nb", windows1252(), "a\r\n\r\nb\r\n"},
+        {"LF CR: two line ends", "a\n\rb", windows1252(), "a\r\n\r\nb\r\n"},
         {"only LF", "\n", windows1252(), "\r\n"},
         {"only CR: one empty line", "\r", windows1252(), "\r\n"},
         {"CR after the last LF", "a\n\r", windows1252(), "a\r\n\r\n"},
@@ -54,7 +56,8 @@ TEST(MusterLesen, ReadingRules) {
         {"1252 umlauts", "Gr\xFC\xDF" "e \x80\r\n", windows1252(), u"Grüße €\r\n"_s},
         {"1252 undefined byte", "a\x81" "b", windows1252(), u"a\uFFFDb\r\n"_s},
         {"UTF-8 text", "Gr\xC3\xBC\xC3\x9F" "e\n", utf8(), u"Grüße\r\n"_s},
-        {"UTF-8 CR inside a sequence: the line converts whole", "\xC3\r\xA4", utf8(), u"ä\r\n"_s},
+        {"lone CRs, UTF-8", "Gr\xC3\xBC\xC3\x9F" "e\rK\xC3\xB6ln\r", utf8(), u"Grüße\r\nKöln\r\n"_s},
+        {"many lone CRs, UTF-8", QByteArray("ab\rcd\r\r").repeated(37), utf8(), QString("ab\r\ncd\r\n\r\n").repeated(37)},
         {"UTF-8 long line", QByteArray("\xC3\xA4").repeated(100000), utf8(), QString(100000, u'ä') + "\r\n"},
     };
     TempFolder folder;
@@ -106,7 +109,7 @@ TEST(MusterLesen, EachFileInTheEncodingItWasWrittenIn) {
         {"UTF-8 cut short at the end: Windows-1252", "Gr\xC3\xBC\xC3", u"GrÃ¼Ã\r\n"_s},
         {"Ctrl+Z inside a sequence cuts it short", "Gr\xC3\xBC" "e\xC3\x1A\x9F", u"GrÃ¼eÃ\r\n"_s},
         {"Ctrl+Z padding after UTF-8", kGermanUtf8 + QByteArray(100, '\x1A'), kGerman},
-        {"CR inside a sequence: the line converts whole", "\xC3\r\xA4", u"ä\r\n"_s},
+        {"CR inside a sequence ends the line: Windows-1252", "\xC3\r\xA4", u"Ã\r\n¤\r\n"_s},
         {"sequence cut by LF: Windows-1252", "a\xC3\n\xA4" "b", u"aÃ\r\n¤b\r\n"_s},
         {"overlong form: Windows-1252", "\xC0\xAF!", u"À¯!\r\n"_s},
         {"encoded surrogate: Windows-1252", "\xED\xA0\x80", u"í\u00A0€\r\n"_s},
@@ -115,6 +118,43 @@ TEST(MusterLesen, EachFileInTheEncodingItWasWrittenIn) {
         {"UTF-8 late in a long ASCII line", QByteArray(1000, 'x') + "\xC3\xA4", QString(1000, u'x') + u"ä\r\n"_s},
         {"1252 late in a long UTF-8 line", QByteArray("\xC3\xA4").repeated(500) + "\xE4",
          QString("Ã¤").repeated(500) + u"ä\r\n"_s},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        folder.put("t.txt", c.bytes);
+        for (const CodePage* system : {&utf8(), &windows1252()}) {
+            SCOPED_TRACE(std::string(c.what) + ", system " + system->name().toStdString());
+            EXPECT_EQ(muster_lesen(folder.path("t.txt"), *system), c.text);
+        }
+    }
+}
+
+// Windows Notepad's "Unicode" (UTF-16 LE) and "Unicode big endian", behind their byte-order mark:
+// read like UTF-8 on any system, the mark left out.
+TEST(MusterLesen, Utf16BehindItsByteOrderMark) {
+    const auto le = [](const QString& text) {
+        return QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    };
+    const auto be = [](const QString& text) {
+        QByteArray bytes("\xFE\xFF");
+        for (const QChar c : text) {
+            bytes += static_cast<char>(c.unicode() >> 8);
+            bytes += static_cast<char>(c.unicode() & 0xFF);
+        }
+        return bytes;
+    };
+    const EncodingCase cases[] = {
+        {"German, LE", le(kGerman), kGerman},
+        {"German, BE", be(kGerman), kGerman},
+        {"beyond the BMP, lone CR and LF line ends, no line end at the end", le(u"Gruß 😀\rx\ny"_s),
+         u"Gruß 😀\r\nx\r\ny\r\n"_s},
+        {"only the mark", "\xFF\xFE", ""},
+        {"Ctrl+Z ends the text", le(u"eins\r\nzw\x1A" "ei"_s), u"eins\r\nzw\r\n"_s},
+        {"U+011A holds the byte 0x1A and is no Ctrl+Z", le(u"Ěa"_s), u"Ěa\r\n"_s},
+        {"U+0D0A holds CR and LF bytes and is no line end", be(u"\u0D0Ab"_s), u"\u0D0Ab\r\n"_s},
+        {"lone halves of surrogate pairs", le(u"a"_s + QChar(0xD83D) + u"b"_s + QChar(0xDE00)), u"a\uFFFDb\uFFFD\r\n"_s},
+        {"odd last byte", le(u"ab"_s) + "c", u"ab\uFFFD\r\n"_s},
+        {"UTF-8 mark then the UTF-16 one: UTF-8", "\xEF\xBB\xBF\xFF\xFE" "a", u"\uFFFD\uFFFDa\r\n"_s},
     };
     TempFolder folder;
     for (const auto& c : cases) {

@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -13,6 +15,7 @@
 #include <utility>
 
 #include "data/code_page.h"
+#include "data/file_names.h"
 #include "data/options_record.h"
 #include "hotkey/file_list_box.h"
 #include "hotkey/unit4.h"
@@ -425,6 +428,32 @@ TEST_F(Picker, WhereTheDesktopGivesTheFocusBackThePickerStepsAsideBeforeTyping) 
                                                    "zurückgegeben, in das Quillon tippen sollte.")))
             << shown[0].toStdString();
 }
+
+#ifndef Q_OS_WIN  // names are bytes on Linux only
+// A name in Windows-1252 bytes (from a Windows zip) beside one that reads the same in UTF-8: each
+// is listed readably and a click types its own file.
+TEST_F(Picker, SnippetNamedInWindows1252BytesIsListedReadablyAndTyped) {
+    startWith({{QStringLiteral("Grüße.txt"), "aus UTF-8"}});
+    std::ofstream(systemPath(AppDir + QStringLiteral("Mustertexte/")) / "Gr\xFC\xDF" "e.txt", std::ios::binary)
+            << "aus Windows";
+    std::ofstream(systemPath(AppDir + QStringLiteral("Mustertexte/")) / "Zeugnis \x84neu\x93.txt", std::ios::binary)
+            << "Zeugnis";
+    hotkeyIn(kEditor);
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("Grüße.txt"), QStringLiteral("Grüße.txt"),
+                                     QStringLiteral("Zeugnis „neu“.txt")}));
+
+    click(QStringLiteral("Zeugnis „neu“.txt"));
+    EXPECT_EQ(typed(), QStringLiteral("Zeugnis\r"));
+    fake->keyEvents.clear();
+    for (int row = 0; row < 2; ++row) {
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list()->visualItemRect(list()->item(row)).center());
+    }
+    // Names that read alike keep the order of their bytes.
+    EXPECT_EQ(typed(), QStringLiteral("aus UTF-8\raus Windows\r"));
+    EXPECT_TRUE(boxes->shown.empty());
+}
+#endif
 
 TEST_F(Picker, ListIsReadOnFirstShowAndThenFollowsTheFolder) {
     startWith({{QStringLiteral("alt.txt"), "a"}, {QStringLiteral("weg.txt"), "w"}});
