@@ -31,14 +31,54 @@ bool isValidUtf8(const QByteArray& line) {
     return !decoder.hasError();
 }
 
-// The reading rules, one at a time: the text ends at the first Ctrl+Z, a UTF-8 byte-order mark
-// at its start is left out, it is split at every LF (no empty line after a final LF), every CR is
-// dropped, and each line is converted as a whole and followed by CR LF. The encoding: UTF-8 when
-// marked, or when every line is UTF-8 and some byte is beyond ASCII; else the system's code page,
-// Windows-1252 in place of UTF-8.
+// The lines of a text: CR LF, a lone CR and a lone LF each end one; no empty line after a final
+// line end.
+template <typename Text>
+QList<Text> linesOf(Text text) {
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    QList<Text> lines = text.split('\n');
+    if (text.endsWith('\n'))
+        lines.removeLast();
+    return lines;
+}
+
+// UTF-16 behind its byte-order mark: the units (an odd last byte U+FFFD) up to the first U+001A,
+// a half of a surrogate pair without its other half U+FFFD.
+QString utf16Reading(const QByteArray& bytes, bool bigEndian) {
+    QString units;
+    for (qsizetype i = 2; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<std::uint8_t>(bytes[i]), second = static_cast<std::uint8_t>(bytes[i + 1]);
+        units += QChar(static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first));
+    }
+    if (bytes.size() % 2)
+        units += QChar::ReplacementCharacter;
+    const qsizetype endOfText = units.indexOf(QChar(0x1A));
+    if (endOfText >= 0)
+        units.truncate(endOfText);
+    if (units.isEmpty())
+        return {};
+    QString text;
+    for (const QString& line : linesOf(units)) {
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const bool pair = line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate();
+            text += pair ? line.mid(i++, 2) : line[i].isSurrogate() ? QString(QChar::ReplacementCharacter) : QString(line[i]);
+        }
+        text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+// The reading rules, one at a time: UTF-16 behind its byte-order mark; else the text ends at the
+// first Ctrl+Z, a UTF-8 byte-order mark at its start is left out, it is split into lines at every
+// line end, and each line is converted as a whole and followed by CR LF. The encoding: UTF-8
+// when marked, or when every line is UTF-8 and some byte is beyond ASCII; else the system's code
+// page, Windows-1252 in place of UTF-8.
 QString plainReading(QByteArray bytes, const CodePage& system) {
     static const CodePage utf8("UTF-8");
     static const CodePage windows1252("WINDOWS-1252");
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return utf16Reading(bytes, bytes.startsWith("\xFE"));
     const qsizetype endOfText = bytes.indexOf('\x1A');
     if (endOfText >= 0)
         bytes.truncate(endOfText);
@@ -47,12 +87,9 @@ QString plainReading(QByteArray bytes, const CodePage& system) {
         bytes.remove(0, 3);
     if (bytes.isEmpty())
         return {};
-    QList<QByteArray> lines = bytes.split('\n');
-    if (bytes.endsWith('\n'))
-        lines.removeLast();
+    const QList<QByteArray> lines = linesOf(bytes);
     bool valid = true, beyondAscii = false;
-    for (QByteArray& line : lines) {
-        line.replace("\r", "");
+    for (const QByteArray& line : lines) {
         valid = valid && isValidUtf8(line);
         beyondAscii = beyondAscii || std::any_of(line.cbegin(), line.cend(), [](char b) { return b & 0x80; });
     }

@@ -85,6 +85,18 @@ struct EncodingCase {
     QString text;
 };
 
+template <std::size_t N>
+void expectReadAlikeOnBothSystems(const EncodingCase (&cases)[N]) {
+    TempFolder folder;
+    for (const auto& c : cases) {
+        folder.put("t.txt", c.bytes);
+        for (const CodePage* system : {&utf8(), &windows1252()}) {
+            SCOPED_TRACE(std::string(c.what) + ", system " + system->name().toStdString());
+            EXPECT_EQ(muster_lesen(folder.path("t.txt"), *system), c.text);
+        }
+    }
+}
+
 TEST(MusterLesen, EachFileInTheEncodingItWasWrittenIn) {
     const QByteArray mark = "\xEF\xBB\xBF";
     const EncodingCase cases[] = {
@@ -119,14 +131,7 @@ TEST(MusterLesen, EachFileInTheEncodingItWasWrittenIn) {
         {"1252 late in a long UTF-8 line", QByteArray("\xC3\xA4").repeated(500) + "\xE4",
          QString("Ã¤").repeated(500) + u"ä\r\n"_s},
     };
-    TempFolder folder;
-    for (const auto& c : cases) {
-        folder.put("t.txt", c.bytes);
-        for (const CodePage* system : {&utf8(), &windows1252()}) {
-            SCOPED_TRACE(std::string(c.what) + ", system " + system->name().toStdString());
-            EXPECT_EQ(muster_lesen(folder.path("t.txt"), *system), c.text);
-        }
-    }
+    expectReadAlikeOnBothSystems(cases);
 }
 
 // Windows Notepad's "Unicode" (UTF-16 LE) and "Unicode big endian", behind their byte-order mark:
@@ -156,14 +161,7 @@ TEST(MusterLesen, Utf16BehindItsByteOrderMark) {
         {"odd last byte", le(u"ab"_s) + "c", u"ab\uFFFD\r\n"_s},
         {"UTF-8 mark then the UTF-16 one: UTF-8", "\xEF\xBB\xBF\xFF\xFE" "a", u"\uFFFD\uFFFDa\r\n"_s},
     };
-    TempFolder folder;
-    for (const auto& c : cases) {
-        folder.put("t.txt", c.bytes);
-        for (const CodePage* system : {&utf8(), &windows1252()}) {
-            SCOPED_TRACE(std::string(c.what) + ", system " + system->name().toStdString());
-            EXPECT_EQ(muster_lesen(folder.path("t.txt"), *system), c.text);
-        }
-    }
+    expectReadAlikeOnBothSystems(cases);
 }
 
 // Where the system's code page is neither, what is not UTF-8 is read in it.
