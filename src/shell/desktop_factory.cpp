@@ -1,41 +1,19 @@
 #include "shell/desktop_factory.h"
 
-#include <QCoreApplication>
 #if defined(Q_OS_LINUX)
 #include <QDBusConnection>
 #endif
 #include <QGuiApplication>
-#include <cstring>
 
 #include "desktop/null_desktop.h"
 #include "hotkey/x11/x11_desktop.h"
 #include "toolkit/program_values.h"
 
 #if defined(Q_OS_LINUX)
-#include "hotkey/wayland/picker_request.h"
 #include "hotkey/wayland/wayland_desktop.h"
 #endif
 
 namespace quillon {
-
-bool handPickerRequestToRunningQuillon(int argc, char** argv) {
-#if defined(Q_OS_LINUX)
-    bool asked = false;
-    for (int i = 1; i < argc; ++i)
-        asked = asked || std::strcmp(argv[i], "--picker") == 0;
-    if (!asked)
-        return false;
-    // Only for the program's folder: no window system is needed to hand the request over.
-    int coreArgc = 1;
-    QCoreApplication core(coreArgc, argv);
-    return wayland::PickerRequests::handToRunningInstance(
-            wayland::PickerRequests::socketNameFor(QCoreApplication::applicationDirPath()));
-#else
-    Q_UNUSED(argc);
-    Q_UNUSED(argv);
-    return false;
-#endif
-}
 
 bool chooseWindowSystem() {
 #if defined(Q_OS_LINUX)
@@ -49,14 +27,14 @@ bool chooseWindowSystem() {
     return false;
 }
 
-std::unique_ptr<Desktop> createPlatformDesktop() {
+std::unique_ptr<Desktop> createPlatformDesktop([[maybe_unused]] StartRequests& laterStarts) {
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("xcb"))
         return std::make_unique<X11Desktop>();
 #if defined(Q_OS_LINUX)
     if (platform == QLatin1String("wayland"))
         return wayland::createWaylandDesktop(QDBusConnection::sessionBus(), AppDir,
-                                            QGuiApplication::desktopFileName());
+                                            QGuiApplication::desktopFileName(), laterStarts);
 #endif
     return std::make_unique<NullDesktop>(platform);
 }

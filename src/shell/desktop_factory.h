@@ -3,12 +3,9 @@
 #include <memory>
 
 #include "desktop/desktop.h"
+#include "desktop/start_requests.h"
 
 namespace quillon {
-
-// Before the application exists: a start with --picker hands the request to the Quillon that
-// runs already; true when it took it (this start then ends at once).
-bool handPickerRequestToRunningQuillon(int argc, char** argv);
 
 // Before the application exists: the window system Qt connects to. In a Wayland session that is
 // Wayland (where Qt's plugin for it is installed), unless the user chose with QT_QPA_PLATFORM.
@@ -16,7 +13,8 @@ bool handPickerRequestToRunningQuillon(int argc, char** argv);
 // once the application exists (programs Quillon starts choose for themselves).
 bool chooseWindowSystem();
 
-// The desktop layer for the window system the application runs on.
-std::unique_ptr<Desktop> createPlatformDesktop();
+// The desktop layer for the window system the application runs on; where the hotkey is a
+// command bound in the desktop, it takes the picker requests of later starts.
+std::unique_ptr<Desktop> createPlatformDesktop(StartRequests& laterStarts);
 
 }  // namespace quillon

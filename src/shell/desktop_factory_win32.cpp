@@ -7,17 +7,13 @@
 
 namespace quillon {
 
-// Windows lets the program reserve its hotkey, so no second start has a picker request to hand
-// over, and Qt's own window system is the only one.
-bool handPickerRequestToRunningQuillon(int, char**) {
-    return false;
-}
-
+// Qt's own window system is the only one.
 bool chooseWindowSystem() {
     return false;
 }
 
-std::unique_ptr<Desktop> createPlatformDesktop() {
+// Windows lets the program reserve its hotkey: later starts ask for nothing but the main window.
+std::unique_ptr<Desktop> createPlatformDesktop(StartRequests&) {
     if (QGuiApplication::platformName() == QLatin1String("windows"))
         return std::make_unique<Win32Desktop>();
     return std::make_unique<NullDesktop>(QGuiApplication::platformName());

@@ -3,6 +3,7 @@
 #include <clocale>
 
 #include "shell/desktop_factory.h"
+#include "shell/later_starts.h"
 #include "shell/program.h"
 #include "shell/quillon_application.h"
 #include "shell/unit1.h"
@@ -15,10 +16,7 @@ using namespace quillon;
 int main(int argc, char** argv) {
     // The forms' pictures live in the core library's resources.
     Q_INIT_RESOURCE(quillon);
-    // Without a running Quillon, a start with --picker is an ordinary start and opens no picker:
-    // the new main window takes the focus from the window the user came from, so the picker would
-    // have nowhere to type.
-    if (handPickerRequestToRunningQuillon(argc, argv))
+    if (handOverToRunningQuillon(argc, argv))
         return 0;
     const bool windowSystemChosen = chooseWindowSystem();
     // Before the application exists: its windows carry the id to the desktop, which finds the
@@ -29,7 +27,8 @@ int main(int argc, char** argv) {
         qunsetenv("QT_QPA_PLATFORM");
     std::setlocale(LC_ALL, "");
     initProgramValues();
-    installDesktop(createPlatformDesktop());
+    const std::unique_ptr<StartRequests> laterStarts = answerLaterStarts();
+    installDesktop(createPlatformDesktop(*laterStarts));
 
     StyleManager::TrySetStyle(QStringLiteral("Emerald Light Slate"));
     createWindows();

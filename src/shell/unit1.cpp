@@ -69,6 +69,14 @@ QTimer* TForm1::timer() const {
     return findChild<QTimer*>(QStringLiteral("Timer1"));
 }
 
+QString hotKeyHeldText(quint16 virtualKey) {
+    const QString key = QStringLiteral("Strg+") + keyName(virtualKey);
+    return QStringLiteral("Der Hotkey %1 ist schon von einem anderen Programm belegt: In Quillon bewirkt er "
+                          "nichts.\n\nEinen anderen Hotkey wählen Sie unter „Sonstiges“ → „Einstellungen“: "
+                          "die Taste eingeben, „Hotkey registrieren“, „Speichern“, dann Quillon neu starten.")
+            .arg(key);
+}
+
 void TForm1::FormCreate() {
     // Said once, here: the settings the user made are not there, and cannot be saved.
     if (const QString unread = opt_lesen(); !unread.isEmpty())
@@ -81,7 +89,10 @@ void TForm1::FormCreate() {
 
     FHotKey = Options.hotKeyValue();
     CurrentVKey = Options.vKey();
-    desktop().hotkeys().registerHotKey(this, FHotKey, Modifier::Control, Options.vKey());
+    // Held by another program (a Quillon from another folder too), the hotkey would do nothing
+    // at all, though the caption names it. The zero record names no key yet.
+    if (!desktop().hotkeys().registerHotKey(this, FHotKey, Modifier::Control, Options.vKey()) && Options.vKey() != 0)
+        dialogs().showMessage(hotKeyHeldText(Options.vKey()));
 
     setWindowTitle(mainWindowCaption());
 

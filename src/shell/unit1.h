@@ -52,6 +52,9 @@ public:
     void Beenden1Click();
     void Beenden2Click();
     void Hauptprogrammstarten1Click();
+    // Quillon was started again from its folder and handed over to this one: the user looks for
+    // the program, so its main window comes to the front, out of the tray as well.
+    void StartedAgain();
     void AddTrayIcon();
     void RemoveTrayIcon();
     // The tray icon's mouse actions: double click opens the editor, right button the tray menu.
@@ -92,5 +95,8 @@ extern TForm1* Form1;
 QString updaterStartErrorText(int result);
 // The author box's text: seven lines, each ended by LF.
 QString authorBoxText();
+// The box at start when another program holds Ctrl plus the stored key: which combination, and
+// how to choose another.
+QString hotKeyHeldText(quint16 virtualKey);
 
 }  // namespace quillon

@@ -1,6 +1,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QSessionManager>
 #include <QTimer>
@@ -16,6 +17,7 @@
 namespace quillon {
 
 namespace {
+Q_LOGGING_CATEGORY(lcMainWindow, "quillon.shell.main")
 const QString kTrayIconName = QStringLiteral("TrayIcon1");
 }  // namespace
 
@@ -96,6 +98,17 @@ void TForm1::Hauptprogrammstarten1Click() {
     // window is no request: the first tick would park the window again at once.
     TrayRequestCount = 0;
     timer()->start();
+}
+
+void TForm1::StartedAgain() {
+    if (isVisible())
+        showInFront(this);
+    else
+        Hauptprogrammstarten1Click();
+    // Qt's request alone is what a window manager may take for a program stealing the focus.
+    TargetWindows& windows = desktop().windows();
+    if (!windows.bringToFront(windows.handleOf(this)))
+        qCInfo(lcMainWindow) << "the desktop did not bring the main window to the front on request";
 }
 
 // Qt's tray icon speaks to whichever notification area the desktop runs. There is one icon: adding

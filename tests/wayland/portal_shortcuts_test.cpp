@@ -10,7 +10,7 @@
 #include "hotkey/wayland/portal_hotkeys.h"
 #include "hotkey/wayland/portal_keyboard.h"
 #include "hotkey/wayland/portal_shortcuts.h"
-#include "hotkey/wayland/picker_request.h"
+#include "desktop/start_requests.h"
 #include "hotkey/wayland/wayland_desktop.h"
 
 namespace quillon::wayland {
@@ -215,6 +215,7 @@ protected:
     QString tokenFile() const { return folder.filePath(kRestoreTokenFileName); }
 
     QTemporaryDir folder;
+    StartRequests laterStarts{socketName()};
 };
 
 TEST_F(WaylandChoiceTest, ThePortalTypesAndBindsWhereItOffersBoth) {
@@ -224,7 +225,7 @@ TEST_F(WaylandChoiceTest, ThePortalTypesAndBindsWhereItOffersBoth) {
     EXPECT_NE(dynamic_cast<PortalKeyboard*>(keyboard.output.get()), nullptr);
     EXPECT_EQ(keyboard.missing.size(), 1);  // why the virtual keyboard is not used
 
-    const auto hotkeys = chooseHotkeys(bus.connection(), socketName());
+    const auto hotkeys = chooseHotkeys(bus.connection(), laterStarts);
     const QString way = hotkeys->wayInForce();
     EXPECT_TRUE(way.contains(QStringLiteral("Desktop-Portal"))) << way.toStdString();
     EXPECT_TRUE(way.contains(QStringLiteral("--picker"))) << way.toStdString();
@@ -238,7 +239,7 @@ TEST_F(WaylandChoiceTest, WithoutThePortalsInterfacesThereIsNoKeyboardAndOnlyThe
     ASSERT_EQ(keyboard.missing.size(), 2);
     EXPECT_TRUE(keyboard.missing.at(1).contains(QStringLiteral("Desktop-Portal"))) << keyboard.missing.at(1).toStdString();
 
-    const auto hotkeys = chooseHotkeys(bus.connection(), socketName());
+    const auto hotkeys = chooseHotkeys(bus.connection(), laterStarts);
     const QString way = hotkeys->wayInForce();
     EXPECT_FALSE(way.contains(QStringLiteral("Desktop-Portal"))) << way.toStdString();
     EXPECT_TRUE(way.contains(QStringLiteral("--picker"))) << way.toStdString();
@@ -252,7 +253,7 @@ TEST_F(WaylandChoiceTest, TheAppIdIsRegisteredBeforeAnyOtherPortalCall) {
         FakePortalBus bus(registry ? QStringList{QStringLiteral("--registry")} : QStringList{});
         ASSERT_TRUE(bus.ready());
         const auto desktop = createWaylandDesktop(bus.connection(), folder.path() + QLatin1Char('/'),
-                                                  QStringLiteral("org.example.Quillon"));
+                                                  QStringLiteral("org.example.Quillon"), laterStarts);
         EXPECT_TRUE(desktop->missingForTyping().isEmpty()) << registry;
         const QStringList calls = bus.calls();
         if (registry) {
@@ -267,7 +268,7 @@ TEST_F(WaylandChoiceTest, TheAppIdIsRegisteredBeforeAnyOtherPortalCall) {
 TEST_F(WaylandChoiceTest, APressByEitherWayReachesTheWindow) {
     FakePortalBus bus;
     ASSERT_TRUE(bus.ready());
-    const auto hotkeys = chooseHotkeys(bus.connection(), socketName());
+    const auto hotkeys = chooseHotkeys(bus.connection(), laterStarts);
     RecordingWindow mainWindow;
     const quint16 id = 0x404B;
     ASSERT_TRUE(hotkeys->registerHotKey(&mainWindow, id, Modifier::Control, 'K'));
@@ -275,7 +276,8 @@ TEST_F(WaylandChoiceTest, APressByEitherWayReachesTheWindow) {
 
     bus.control(QStringLiteral("Activate"), {QStringLiteral("quillon-hotkey-%1").arg(id)});
     ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow.presses.size() == 1; }, 5000));
-    ASSERT_TRUE(PickerRequests::handToRunningInstance(socketName()));
+    ASSERT_TRUE(laterStarts.listen());
+    ASSERT_TRUE(StartRequests::handToRunningInstance(socketName(), StartRequests::Request::Picker));
     ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow.presses.size() == 2; }, 5000));
     EXPECT_EQ(mainWindow.presses, (std::vector<quint16>{id, id}));
 }

@@ -11,7 +11,7 @@
 #include <QtEndian>
 
 #include "hotkey/wayland/picker_command_hotkeys.h"
-#include "hotkey/wayland/picker_request.h"
+#include "desktop/start_requests.h"
 #include "hotkey/wayland/sway_ipc.h"
 #include "hotkey/wayland/wayland_desktop.h"
 #include "hotkey/wayland/wayland_windows.h"
@@ -141,9 +141,11 @@ public:
 TEST(PickerCommandHotkeysTest, ARequestIsAPressForTheWindowThatAnswersHotkeys) {
     QTemporaryDir folder;
     const QString socket = folder.filePath(QStringLiteral("picker.sock"));
-    PickerCommandHotkeys hotkeys(socket);
+    StartRequests laterStarts(socket);
+    ASSERT_TRUE(laterStarts.listen());
+    PickerCommandHotkeys hotkeys(laterStarts);
     const auto request = [&] {
-        EXPECT_TRUE(PickerRequests::handToRunningInstance(socket));
+        EXPECT_TRUE(StartRequests::handToRunningInstance(socket, StartRequests::Request::Picker));
         QCoreApplication::processEvents();
     };
     request();  // before any window answers: dropped
@@ -166,7 +168,8 @@ TEST(PickerCommandHotkeysTest, ARequestIsAPressForTheWindowThatAnswersHotkeys) {
 
 TEST(WaylandDesktopTest, SaysWhatIsMissingOnlyWhenNoWayOfTypingWasFound) {
     QTemporaryDir folder;
-    WaylandDesktop without(std::make_unique<PickerCommandHotkeys>(folder.filePath(QStringLiteral("a.sock"))), nullptr,
+    StartRequests laterStarts(folder.filePath(QStringLiteral("a.sock")));
+    WaylandDesktop without(std::make_unique<PickerCommandHotkeys>(laterStarts), nullptr,
                            {QStringLiteral("Dieser Desktop bietet keine virtuelle Tastatur.")});
     const QString text = without.missingForTyping();
     EXPECT_TRUE(text.contains(QLatin1String("keine virtuelle Tastatur"))) << text.toStdString();
@@ -177,7 +180,7 @@ TEST(WaylandDesktopTest, SaysWhatIsMissingOnlyWhenNoWayOfTypingWasFound) {
     public:
         void typeText(const QString&) override {}
     };
-    WaylandDesktop with(std::make_unique<PickerCommandHotkeys>(folder.filePath(QStringLiteral("b.sock"))),
+    WaylandDesktop with(std::make_unique<PickerCommandHotkeys>(laterStarts),
                         std::make_unique<Recorder>());
     EXPECT_TRUE(with.missingForTyping().isEmpty());
 }

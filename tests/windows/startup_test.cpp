@@ -1,5 +1,6 @@
 #include <QFile>
 #include <QLabel>
+#include <QTimer>
 #include <optional>
 #include <vector>
 
@@ -82,6 +83,69 @@ TEST_F(StartUp, SettingsFileThatIsNoPlainFileIsNamedOnceAndLeftAlone) {
     startProgram();
     EXPECT_TRUE(boxes->shown.empty());
     EXPECT_EQ(Form1->windowTitle(), QStringLiteral("    Quillon  1.12   (Strg+K)"));
+}
+
+// A hotkey that another program holds does nothing in Quillon though the caption names it: the
+// start says which combination and how to choose another; the rest of the start goes on.
+TEST_F(StartUp, HotkeyHeldByAnotherProgramIsNamedWithTheWayToAnother) {
+    struct Case {
+        quint16 key;
+        const char* named;
+    };
+    for (const Case& c : {Case{0x4B, "Strg+K"}, Case{0x74, "Strg+F5"}}) {
+        SCOPED_TRACE(c.named);
+        putStartFiles();
+        TOptRecord stored{};
+        stored.setHotKeyValue(0x4000 | c.key);
+        stored.setVKey(c.key);
+        stored.setHotKeyTextBytes("(Strg+K)");
+        putFile(QStringLiteral("Quillon.kfg"), QByteArray(reinterpret_cast<const char*>(&stored), sizeof stored));
+        fake->heldByOtherPrograms = {{Modifier::Control, c.key}};
+        boxes->shown.clear();
+        startProgram();
+
+        EXPECT_EQ(boxes->texts(Kind::Message),
+                  std::vector<QString>{QStringLiteral("Der Hotkey %1 ist schon von einem anderen Programm belegt: In Quillon "
+                                                      "bewirkt er nichts.\n\nEinen anderen Hotkey wählen Sie unter "
+                                                      "„Sonstiges“ → „Einstellungen“: die Taste eingeben, „Hotkey "
+                                                      "registrieren“, „Speichern“, dann Quillon neu starten.")
+                                           .arg(QString::fromLatin1(c.named))});
+        EXPECT_EQ(Form1->windowTitle(), QStringLiteral("    Quillon  1.12   (Strg+K)"));
+        EXPECT_FALSE(Form1->statusText()->text().isEmpty());
+        destroyWindows();
+    }
+
+    // A free hotkey, and the zero record of a first start that names no key, say nothing.
+    fake->heldByOtherPrograms = {{Modifier::Control, 0x51}, {Modifier::Control, 0}};
+    putFile(QStringLiteral("Quillon.kfg"), QByteArray(297, '\0'));
+    boxes->shown.clear();
+    startProgram();
+    EXPECT_TRUE(boxes->shown.empty());
+}
+
+// Quillon started again from its folder hands over to this one: the main window comes to the
+// front through the desktop, from the tray as well, and the timer parks it again on request.
+TEST_F(StartUp, ALaterStartBringsTheMainWindowToTheFrontFromTheTrayToo) {
+    putStartFiles();
+    startProgram();
+    Form1->show();
+    for (const bool parked : {false, true}) {
+        SCOPED_TRACE(parked);
+        if (parked) {
+            Form1->InderTaskleisteablegen1Click();
+            Form1->Timer1Timer();
+            ASSERT_FALSE(Form1->isVisible());
+        }
+        fake->foreground = 77;
+        fake->calls.clear();
+        Form1->StartedAgain();
+        EXPECT_TRUE(Form1->isVisible());
+        EXPECT_EQ(fake->foreground, fake->handleOf(Form1));
+        EXPECT_TRUE(Form1->timer()->isActive());
+    }
+    Form1->InderTaskleisteablegen1Click();
+    Form1->Timer1Timer();
+    EXPECT_FALSE(Form1->isVisible());
 }
 
 TEST_F(StartUp, MissingHelpFileIsReportedWithCarriageReturnAndPath) {

@@ -7,9 +7,8 @@
 
 namespace quillon::wayland {
 
-PickerCommandHotkeys::PickerCommandHotkeys(const QString& socketName) : requests_(socketName) {
-    listening_ = requests_.listen();
-    QObject::connect(&requests_, &PickerRequests::pickerRequested, &requests_, [this] { deliver(); });
+PickerCommandHotkeys::PickerCommandHotkeys(StartRequests& requests) : requests_(requests) {
+    QObject::connect(&requests_, &StartRequests::pickerRequested, &requests_, [this] { deliver(); });
 }
 
 bool PickerCommandHotkeys::registerHotKey(QWidget* window, quint16 id, quint32, quint32) {
@@ -33,7 +32,7 @@ void PickerCommandHotkeys::deliver() {
 QString PickerCommandHotkeys::wayInForce() {
     const QString command =
             QDir::toNativeSeparators(QCoreApplication::applicationFilePath()) + QStringLiteral(" --picker");
-    if (!listening_) {
+    if (!requests_.listening()) {
         return QStringLiteral("Hotkey unter Wayland: ein anderes laufendes Quillon nimmt den Befehl \"%1\" "
                               "entgegen, dieses nicht.")
                 .arg(command);

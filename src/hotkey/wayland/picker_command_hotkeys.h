@@ -5,7 +5,7 @@
 
 #include "desktop/atom_table.h"
 #include "desktop/hotkeys.h"
-#include "hotkey/wayland/picker_request.h"
+#include "desktop/start_requests.h"
 
 namespace quillon::wayland {
 
@@ -15,8 +15,8 @@ namespace quillon::wayland {
 // A registration holds nothing on the desktop, so it always succeeds.
 class PickerCommandHotkeys : public Hotkeys {
 public:
-    // Listens on socketName (see PickerRequests::socketNameFor).
-    explicit PickerCommandHotkeys(const QString& socketName);
+    // Takes the picker requests that later starts hand to this Quillon.
+    explicit PickerCommandHotkeys(StartRequests& requests);
 
     quint16 hotKeyId(const QString& name) override { return atoms_.add(name); }
     bool registerHotKey(QWidget* window, quint16 id, quint32 modifiers, quint32 virtualKey) override;
@@ -26,8 +26,7 @@ private:
     void deliver();
 
     AtomTable atoms_;
-    PickerRequests requests_;
-    bool listening_ = false;
+    StartRequests& requests_;
     QPointer<QWidget> receiverWindow_;
     HotKeyReceiver* receiver_ = nullptr;
     quint16 receiverId_ = 0;

@@ -6,7 +6,6 @@
 #include "hotkey/wayland/portal_hotkeys.h"
 #include "hotkey/wayland/portal_keyboard.h"
 #include "hotkey/wayland/portal_shortcuts.h"
-#include "hotkey/wayland/picker_request.h"
 #include "hotkey/wayland/user_keymap.h"
 #include "hotkey/wayland/wayland_keyboards.h"
 #include "hotkey/wayland/wayland_log.h"
@@ -59,8 +58,8 @@ KeyboardChoice chooseKeyboard(const QDBusConnection& portalBus, const QString& t
     return choice;
 }
 
-std::unique_ptr<Hotkeys> chooseHotkeys(const QDBusConnection& portalBus, const QString& socketName) {
-    auto picker = std::make_unique<PickerCommandHotkeys>(socketName);
+std::unique_ptr<Hotkeys> chooseHotkeys(const QDBusConnection& portalBus, StartRequests& laterStarts) {
+    auto picker = std::make_unique<PickerCommandHotkeys>(laterStarts);
     if (!PortalShortcuts::offered(portalBus))
         return picker;
     return std::make_unique<BothHotkeys>(
@@ -68,10 +67,10 @@ std::unique_ptr<Hotkeys> chooseHotkeys(const QDBusConnection& portalBus, const Q
 }
 
 std::unique_ptr<WaylandDesktop> createWaylandDesktop(const QDBusConnection& portalBus, const QString& appDir,
-                                                     const QString& appId) {
+                                                     const QString& appId, StartRequests& laterStarts) {
     registerWithHostRegistry(portalBus, appId);
     KeyboardChoice keyboard = chooseKeyboard(portalBus, appDir + kRestoreTokenFileName);
-    return std::make_unique<WaylandDesktop>(chooseHotkeys(portalBus, PickerRequests::socketNameFor(appDir)),
+    return std::make_unique<WaylandDesktop>(chooseHotkeys(portalBus, laterStarts),
                                             std::move(keyboard.output), std::move(keyboard.missing));
 }
 

@@ -6,6 +6,7 @@
 
 #include "desktop/desktop.h"
 #include "desktop/qt_launcher.h"
+#include "desktop/start_requests.h"
 #include "hotkey/wayland/wayland_windows.h"
 
 namespace quillon::wayland {
@@ -45,14 +46,14 @@ struct KeyboardChoice {
 // its restore token in tokenFile.
 KeyboardChoice chooseKeyboard(const QDBusConnection& portalBus, const QString& tokenFile);
 
-// "quillon --picker" (listening on socketName) always, and the portal's global shortcuts on
-// portalBus where the desktop offers them.
-std::unique_ptr<Hotkeys> chooseHotkeys(const QDBusConnection& portalBus, const QString& socketName);
+// "quillon --picker" (the picker requests of later starts) always, and the portal's global
+// shortcuts on portalBus where the desktop offers them.
+std::unique_ptr<Hotkeys> chooseHotkeys(const QDBusConnection& portalBus, StartRequests& laterStarts);
 
 // The Wayland desktop for the program in appDir: hotkeys and typing as the choosers find, with
 // the portal on portalBus (the user's session bus), to which the program is first introduced by
 // its appId (see registerWithHostRegistry).
 std::unique_ptr<WaylandDesktop> createWaylandDesktop(const QDBusConnection& portalBus, const QString& appDir,
-                                                     const QString& appId);
+                                                     const QString& appId, StartRequests& laterStarts);
 
 }  // namespace quillon::wayland

@@ -1,21 +1,25 @@
-#include "hotkey/wayland/picker_request.h"
+#include "desktop/start_requests.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalSocket>
+#include <QLoggingCategory>
+#include <QMetaMethod>
 #include <QStandardPaths>
 
-#include "hotkey/wayland/wayland_log.h"
-
-namespace quillon::wayland {
+namespace quillon {
 namespace {
 
+Q_LOGGING_CATEGORY(lcStarts, "quillon.desktop.starts")
+
 const QByteArray kPickerRequest = "picker\n";
+const QByteArray kFrontRequest = "front\n";
+constexpr qsizetype kLongestRequest = 7;
 constexpr int kConnectMilliseconds = 1000;
 
 }  // namespace
 
-QString PickerRequests::socketNameFor(const QString& appDir) {
+QString StartRequests::socketNameFor(const QString& appDir) {
     const auto folderHash = QCryptographicHash::hash(QDir::cleanPath(appDir).toUtf8(), QCryptographicHash::Sha256)
                                     .toHex()
                                     .left(16);
@@ -26,52 +30,65 @@ QString PickerRequests::socketNameFor(const QString& appDir) {
     return runtimeDir.isEmpty() ? name : QDir(runtimeDir).filePath(name);
 }
 
-bool PickerRequests::handToRunningInstance(const QString& socketName) {
+bool StartRequests::handToRunningInstance(const QString& socketName, Request request) {
     QLocalSocket socket;
     socket.connectToServer(socketName);
     if (!socket.waitForConnected(kConnectMilliseconds))
         return false;
-    socket.write(kPickerRequest);
+    socket.write(request == Request::Picker ? kPickerRequest : kFrontRequest);
     const bool sent = socket.waitForBytesWritten(kConnectMilliseconds);
     socket.disconnectFromServer();
     return sent;
 }
 
-PickerRequests::PickerRequests(QString socketName, QObject* parent)
+StartRequests::StartRequests(QString socketName, QObject* parent)
     : QObject(parent), socketName_(std::move(socketName)) {
     server_.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&server_, &QLocalServer::newConnection, this, &PickerRequests::onNewConnection);
+    connect(&server_, &QLocalServer::newConnection, this, &StartRequests::onNewConnection);
 }
 
-bool PickerRequests::listen() {
+bool StartRequests::listen() {
     // Listening would replace the socket of a running Quillon, so ask first.
     QLocalSocket probe;
     probe.connectToServer(socketName_);
     if (probe.waitForConnected(kConnectMilliseconds)) {
-        qCWarning(waylandLog) << "another Quillon already answers picker requests on" << socketName_;
+        qCWarning(lcStarts) << "another Quillon already answers later starts on" << socketName_;
         return false;
     }
     QLocalServer::removeServer(socketName_);  // left behind by a Quillon that has ended
     if (server_.listen(socketName_))
         return true;
-    qCWarning(waylandLog) << "cannot listen for picker requests on" << socketName_ << ":" << server_.errorString();
+    qCWarning(lcStarts) << "cannot listen for later starts on" << socketName_ << ":" << server_.errorString();
     return false;
 }
 
-void PickerRequests::onNewConnection() {
+void StartRequests::onNewConnection() {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine() && socket->bytesAvailable() < kPickerRequest.size())
+            if (!socket->canReadLine() && socket->bytesAvailable() < kLongestRequest)
                 return;
-            const QByteArray request = socket->read(kPickerRequest.size());
+            const QByteArray request = socket->readLine(kLongestRequest + 1);
             socket->disconnectFromServer();
             if (request == kPickerRequest)
-                emit pickerRequested();
+                answer(Request::Picker);
+            else if (request == kFrontRequest)
+                answer(Request::Front);
             else
-                qCWarning(waylandLog) << "ignored a request that is no picker request:" << request.left(40);
+                qCWarning(lcStarts) << "ignored a request of no later start:" << request.left(40);
         });
     }
 }
 
-}  // namespace quillon::wayland
+void StartRequests::answer(Request request) {
+    if (request == Request::Picker && isSignalConnected(QMetaMethod::fromSignal(&StartRequests::pickerRequested))) {
+        emit pickerRequested();
+        return;
+    }
+    if (request == Request::Picker)
+        qCInfo(lcStarts) << "a picker request where the hotkey is reserved on the desktop: the main window comes to the front";
+    qCInfo(lcStarts) << "a later start from the same folder: the main window comes to the front";
+    emit frontRequested();
+}
+
+}  // namespace quillon
