@@ -178,21 +178,24 @@ def typing_gnome():
     if not os.path.exists(os.path.join(BUILD, "text_target")):
         return missing(what, goal, "text_target")
     output = run([os.path.join(BENCH, "typing_gnome_portal.sh"), BUILD])
-    m = re.search(r"^portal\s+([0-9.]+) s\s+(\d+) sent\s+(\d+) arrived\s+(\d+) lost\s+(\d+) out of place\s+"
+    # The row begins with the way the keys went: the desktop's EIS, or the portal's key calls.
+    m = re.search(r"^(EIS|calls)\s+([0-9.]+) s\s+(\d+) sent\s+(\d+) arrived\s+(\d+) lost\s+(\d+) out of place\s+"
                   r"(exact|NOT exact)\s+([0-9.]+) ms per character", output, re.MULTILINE)
     if not m:
-        raise RuntimeError("typing_gnome_portal.sh printed no portal line:\n" + output[-2000:])
-    seconds, sent, exact, per_character = float(m.group(1)), int(m.group(2)), m.group(6) == "exact", float(m.group(7))
+        raise RuntimeError("typing_gnome_portal.sh printed no row of the EIS or the key calls:\n" + output[-2000:])
+    way = {"EIS": "the EIS", "calls": "key calls"}[m.group(1)]
+    seconds, sent, exact, per_character = float(m.group(2)), int(m.group(3)), m.group(7) == "exact", float(m.group(8))
+    lost, reordered = m.group(5), m.group(6)
     # The same text on sway in the same run, held against the faster of its two targets.
     wlroots = min((wlroots_seconds[name] for name in ("quillon", "qt") if name in wlroots_seconds), default=None)
     if wlroots is None:
-        row(what, f"{seconds:.2f} s ({per_character:.3f} ms per character), lost {m.group(4)}, "
-            f"reordered {m.group(5)}", goal, None)
+        row(what, f"{seconds:.2f} s ({per_character:.3f} ms per character, {way}), lost {lost}, "
+            f"reordered {reordered}", goal, None)
         notes.append(f"{what}: no wlroots row in this run to compare with.")
         return
     wlroots_per_character = wlroots / sent * 1000
-    row(what, f"{seconds:.2f} s = {per_character:.3f} ms per character (wlroots {wlroots_per_character:.3f} ms), "
-        f"lost {m.group(4)}, reordered {m.group(5)}", goal, exact and per_character <= wlroots_per_character)
+    row(what, f"{seconds:.2f} s = {per_character:.3f} ms per character, {way} (wlroots {wlroots_per_character:.3f} ms), "
+        f"lost {lost}, reordered {reordered}", goal, exact and per_character <= wlroots_per_character)
 
 
 def typing_wine():
