@@ -62,6 +62,19 @@ def listing_files():
                              "are close.")
 
 
+def picker_typing():
+    what = "Resident memory while typing a 10 MB snippet (UTF-8), over the idle picker"
+    goal = "peak <= 2.5 x the text in UTF-16"
+    if not os.path.exists(os.path.join(BUILD, "bench_picker_typing")):
+        return missing(what, goal, "bench_picker_typing")
+    (b,) = google_benchmark("bench_picker_typing", env={"QT_QPA_PLATFORM": "offscreen"})
+    text, peak, first = b["text_utf16_mb"], b["resident_peak_mb"], b["resident_at_first_key_mb"]
+    # The memo's text and the copy being typed, each the text once.
+    row(what, f"peak {peak:.1f} MB = {peak / text:.2f} x the text ({text:.1f} MB in UTF-16; {first:.1f} MB at the "
+        "first key)", goal, peak <= 2.5 * text)
+    row("  its first key after the click", f"{b['first_key_ms']:.0f} ms", "<= 100 ms", b["first_key_ms"] <= 100)
+
+
 def startup():
     output = run([os.path.join(BENCH, "startup.sh"), BUILD])
     found = dict((m[0], (float(m[1]), int(m[2]))) for m in
@@ -225,7 +238,7 @@ def load():
 
 load_before = load()
 for measure in (typing, typing_wayland, typing_gnome, typing_wine, hotkey_latency, startup, reading_snippets,
-                listing_files):
+                picker_typing, listing_files):
     try:
         measure()
     except Exception as error:  # one broken benchmark must not hide the others' rows

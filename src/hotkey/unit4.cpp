@@ -1,5 +1,6 @@
 #include "hotkey/unit4.h"
 
+#include <QLocale>
 #include <QPushButton>
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include "hotkey/file_list_box.h"
 #include "hotkey/hotkey_log.h"
 #include "toolkit/dialogs.h"
-#include "toolkit/memo_text.h"
 #include "toolkit/program_values.h"
 #include "toolkit/window_setup.h"
 #include "ui_unit4.h"
@@ -73,6 +73,43 @@ bool typeWithoutThem(const std::u32string& leftOut) {
     return without;
 }
 
+// A file beyond what a person types is asked about before it is read: read whole and typed
+// key by key it holds the memory, and the target and the keyboard for minutes or hours (on X11
+// some 80,000 characters a second, through GNOME's portal 700). 4 MB is some 2,000 pages, ten
+// thick novels: no snippet comes near it, and below it the text is read and typed at once.
+constexpr qint64 kLargestUnaskedSnippet = 4'000'000;
+
+bool readWhole(const std::filesystem::path& file, const QString& name) {
+    const qint64 size = snippetFileSize(file);
+    if (size <= kLargestUnaskedSnippet)
+        return true;
+    if (TargetWindow == 0) {
+        qCInfo(lcHotkey, "not read: a snippet of %lld bytes, and no window to type it into", size);
+        return false;
+    }
+    qCInfo(lcHotkey, "asking whether to type a snippet of %lld bytes", size);
+    const bool typeIt = dialogs().chooseWay(
+            QStringLiteral("Die Datei „%1“ ist %2 MB groß: weit mehr als ein Text, den man von Hand tippt. Sie "
+                           "Zeichen für Zeichen zu tippen kann Minuten bis Stunden dauern, und so lange gehen alle "
+                           "Tasten in das Fenster.\n\nDen Text trotzdem tippen?")
+                    .arg(name, QLocale(QLocale::German).toString(static_cast<double>(size) / 1e6, 'f', 1)),
+            QStringLiteral("&Trotzdem tippen"), QStringLiteral("&Nicht tippen"));
+    qCInfo(lcHotkey) << (typeIt ? "answered: typing the large text" : "answered: not typing the large text");
+    return typeIt;
+}
+
+// The text with every CR LF a single CR, in one pass: the memo keeps its own.
+QString withCrLineEnds(const QString& text) {
+    QString typed(text.size(), Qt::Uninitialized);
+    QChar* out = typed.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\n' || i == 0 || text[i - 1] != u'\r')
+            *out++ = text[i];
+    }
+    typed.truncate(out - typed.data());
+    return typed;
+}
+
 // The characters of the text that are not typed: control characters, which would press editing
 // keys on every desktop, first, then those this desktop cannot type.
 std::u32string charactersLeftOut(const QString& typed) {
@@ -110,10 +147,6 @@ FileListBox* TForm4::FileListBox1() const {
     return ui->FileListBox1;
 }
 
-QPlainTextEdit* TForm4::Memo1() const {
-    return ui->Memo1;
-}
-
 void TForm4::FormCreate() {
     ui->FileListBox1->setMask(snippetMask());
     FLastWindowHWND = 0;
@@ -125,19 +158,25 @@ void TForm4::FormCreate() {
 }
 
 void TForm4::FileListBox1Click() {
-    setMemoText(*ui->Memo1, QString());
+    memo1_.clear();
     // The entry's name as the folder holds it: a name that is no UTF-8 is listed readably, and
     // opened by its own bytes.
     const std::filesystem::path name = ui->FileListBox1->selectedFileName();
-    qCDebug(lcHotkey).noquote() << "chosen:" << ui->FileListBox1->selectedName();
-    if (!name.empty())
-        setMemoText(*ui->Memo1, muster_lesen(systemPath(AppDir + QStringLiteral("Mustertexte/")) / name));
+    const QString shownName = ui->FileListBox1->selectedName();
+    qCDebug(lcHotkey).noquote() << "chosen:" << shownName;
+    bool refused = false;
+    if (!name.empty()) {
+        const std::filesystem::path file = systemPath(AppDir + QStringLiteral("Mustertexte/")) / name;
+        if (readWhole(file, shownName))
+            memo1_ = muster_lesen(file);
+        else
+            refused = true;
+    }
 
     if (TargetWindow > 0) {
-        QString typed = memoText(*ui->Memo1);
-        typed.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-        const std::u32string leftOut = charactersLeftOut(typed);
-        const bool typing = leftOut.empty() || typeWithoutThem(leftOut);
+        QString typed = withCrLineEnds(memo1_);
+        const std::u32string leftOut = refused ? std::u32string() : charactersLeftOut(typed);
+        const bool typing = !refused && (leftOut.empty() || typeWithoutThem(leftOut));
         if (typing && !leftOut.empty())
             typed = withoutCharacters(typed, leftOut);
 

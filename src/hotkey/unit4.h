@@ -8,7 +8,6 @@
 namespace Ui {
 class TForm4;
 }
-class QPlainTextEdit;
 
 namespace quillon {
 
@@ -28,8 +27,10 @@ public:
     void Button1Click();
 
     FileListBox* FileListBox1() const;
-    // The text buffer; never visible.
-    QPlainTextEdit* Memo1() const;
+    // The text buffer: the snippet text of the last selection, as muster_lesen read it. Never
+    // shown, so a plain text and no text box: a box's document would hold the text once more,
+    // and take its time, for nothing.
+    const QString& Memo1() const { return memo1_; }
 
     // Id of the picker's latest hotkey registration.
     quint16 FHotKey = 0;
@@ -37,6 +38,7 @@ public:
 
 private:
     std::unique_ptr<Ui::TForm4> ui;
+    QString memo1_;
 };
 
 extern TForm4* Form4;

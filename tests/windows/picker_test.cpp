@@ -2,7 +2,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -22,7 +21,6 @@
 #include "program_fixture.h"
 #include "shell/program.h"
 #include "shell/unit1.h"
-#include "toolkit/memo_text.h"
 #include "toolkit/program_values.h"
 
 namespace quillon {
@@ -137,7 +135,6 @@ TEST_F(Picker, FormAsDesignedAndHiddenUntilAsked) {
 
     Form1->Merkzettelanzeigen1Click();
     EXPECT_TRUE(Form4->isVisible());
-    EXPECT_FALSE(Form4->Memo1()->isVisible());
 }
 
 TEST_F(Picker, CreationReservesCtrlTAndCtrlEOnThePicker) {
@@ -260,7 +257,7 @@ TEST_F(Picker, NoWindowInFrontGivesAnEmptyNameAndSelectionsTypeNothing) {
     click(QStringLiteral("Gruss.txt"));
     EXPECT_TRUE(activationCalls().empty());
     EXPECT_TRUE(fake->keyEvents.empty());
-    EXPECT_EQ(memoText(*Form4->Memo1()), QStringLiteral("Hallo\r\n"));
+    EXPECT_EQ(Form4->Memo1(), QStringLiteral("Hallo\r\n"));
 }
 
 TEST_F(Picker, ClickBringsTheTargetBackAndTypesEachLineEndAsOneReturn) {
@@ -273,7 +270,7 @@ TEST_F(Picker, ClickBringsTheTargetBackAndTypesEachLineEndAsOneReturn) {
     click(QStringLiteral("Gruss.txt"));
     EXPECT_EQ(activationCalls(), (std::vector{activation(kEditor)}));
     EXPECT_EQ(typed(), QStringLiteral("Sehr geehrte Damen,\r\rmit Gruss\r"));
-    EXPECT_EQ(memoText(*Form4->Memo1()), QStringLiteral("Sehr geehrte Damen,\r\n\r\nmit Gruss\r\n"));
+    EXPECT_EQ(Form4->Memo1(), QStringLiteral("Sehr geehrte Damen,\r\n\r\nmit Gruss\r\n"));
     EXPECT_TRUE(Form4->isVisible());
     EXPECT_EQ(list()->selectedName(), QStringLiteral("Gruss.txt"));
     EXPECT_EQ(TargetWindow, kEditor);
@@ -285,7 +282,7 @@ TEST_F(Picker, ClickBringsTheTargetBackAndTypesEachLineEndAsOneReturn) {
     click(QStringLiteral("Leer.txt"));
     EXPECT_EQ(activationCalls(), (std::vector{activation(kEditor)}));
     EXPECT_TRUE(fake->keyEvents.empty());
-    EXPECT_EQ(memoText(*Form4->Memo1()), QString());
+    EXPECT_EQ(Form4->Memo1(), QString());
 }
 
 TEST_F(Picker, EveryClickAndEveryArrowKeyTypesIntoTheSameWindow) {
@@ -666,6 +663,60 @@ TEST_F(Picker, ControlCharactersAreNeverPressedAndTheBoxNamesThem) {
         EXPECT_EQ(typed(), QString::fromUtf8(c.typed));
         for (const FakeDesktop::KeyEvent& e : fake->keyEvents)
             EXPECT_FALSE(e.character != 0 && e.character < 0x20) << "pressed U+" << std::hex << static_cast<unsigned>(e.character);
+        destroyWindows();
+        fake->keyEvents.clear();
+        boxes->shown.clear();
+    }
+}
+
+// A file beyond what a person types (a log, a data dump) is asked about before it is read: a
+// "no" reads nothing and types nothing. The fixture's text is short, its file long with Ctrl+Z
+// padding: the question goes by the file's size.
+TEST_F(Picker, FileBeyondWhatAPersonTypesIsAskedAboutBeforeItIsRead) {
+    constexpr qsizetype kBound = 4'000'000;
+    const QByteArray text = "Hallo\r\n";
+    struct Case {
+        const char* name;
+        qsizetype fileBytes;
+        bool target;
+        std::optional<Dialogs::Answer> answer;  // nullopt: no question
+        const char* typed;
+    };
+    const Case cases[] = {
+            {"at the bound: typed unasked", kBound, true, std::nullopt, "Hallo\r"},
+            {"beyond it, refused", kBound + 1, true, Dialogs::Answer::No, ""},
+            {"beyond it, box closed", kBound + 1, true, Dialogs::Answer::Cancel, ""},
+            {"beyond it, typed anyway", kBound + 1, true, Dialogs::Answer::Yes, "Hallo\r"},
+            {"beyond it, no window to type into: neither asked nor read", kBound + 1, false, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startWith({{QStringLiteral("Gross.txt"), text + QByteArray(c.fileBytes - text.size(), '\x1A')}});
+        hotkeyIn(c.target ? kEditor : 0);
+        fake->calls.clear();
+        if (c.answer)
+            boxes->answers.push_back(*c.answer);
+        QString memoWhileAsked = QStringLiteral("not asked");
+        boxes->whileShown = [&](const ScriptedDialogs::Shown&) { memoWhileAsked = Form4->Memo1(); };
+
+        click(QStringLiteral("Gross.txt"));
+        const std::vector<QString> asked = boxes->texts(ScriptedDialogs::Kind::Choice);
+        ASSERT_EQ(asked.size(), c.answer ? 1u : 0u);
+        if (c.answer) {
+            EXPECT_EQ(asked[0], QStringLiteral("Die Datei „Gross.txt“ ist 4,0 MB groß: weit mehr als ein Text, den man "
+                                               "von Hand tippt. Sie Zeichen für Zeichen zu tippen kann Minuten bis "
+                                               "Stunden dauern, und so lange gehen alle Tasten in das Fenster.\n\nDen "
+                                               "Text trotzdem tippen?"));
+            EXPECT_EQ(boxes->shown.back().buttons,
+                      (QStringList{QStringLiteral("&Trotzdem tippen"), QStringLiteral("&Nicht tippen")}));
+            EXPECT_EQ(memoWhileAsked, QString()) << "read before the answer";
+        }
+        const bool read = *c.typed != '\0' || (c.target && !c.answer);
+        EXPECT_EQ(Form4->Memo1(), read ? QString::fromLatin1(text) : QString());
+        EXPECT_EQ(typed(), QString::fromUtf8(c.typed));
+        // The focus goes back to the target whatever the answer.
+        EXPECT_EQ(activationCalls().size(), c.target ? 1u : 0u);
+        EXPECT_EQ(boxes->shown.size(), c.answer ? 1u : 0u);
         destroyWindows();
         fake->keyEvents.clear();
         boxes->shown.clear();
