@@ -1,7 +1,8 @@
 // Listing a Mustertexte of 10,000 snippet files in the picker's list (goal: 50 ms or less).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include "offscreen_benchmark_main.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -37,11 +38,5 @@ BENCHMARK(BM_ListTenThousandSnippets)->Unit(benchmark::kMillisecond)->Repetition
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

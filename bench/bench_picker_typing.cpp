@@ -6,7 +6,8 @@
 // is Quillon's road, not a window system's.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include "offscreen_benchmark_main.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -166,11 +167,5 @@ BENCHMARK(BM_TypeTenMegabyteSnippet)->Unit(benchmark::kMillisecond)->Iterations(
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }
