@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The main road: the hotkey in an xterm opens the picker named after it, and every selection
-# (click, click on the selected entry, arrow key) types its snippet into that xterm.
+# (click, click on the selected entry, arrow key) types its snippet into that xterm, in whatever
+# encoding and under whatever name Windows or Linux saved it; what is not typed (a control
+# character, a file beyond what a person types) a box asks about first.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$1"
 
@@ -25,6 +27,8 @@ printf 'Alles Gute,\rviele Grüße\r' | iconv -f UTF-8 -t CP1252 >"$APP/Musterte
 # A stray Backspace byte (0x08), as text copied from a terminal holds: pressed, it would erase the
 # "c" before it in the xterm's line.
 printf 'abc\x08d\r\n' >"$APP/Mustertexte/Zurueck.txt"
+# A file of 4,000,001 bytes, beyond what a person types.
+head -c 4000001 /dev/zero | tr '\0' x >"$APP/Mustertexte/Zusammenfassung.txt"
 start_quillon "$APP"
 # Both targets start now: the first X client started after keys were put on spare key codes
 # takes seconds to start.
@@ -71,9 +75,22 @@ click_entry 8
 wait_for "the box naming the control character" window_named 'Quillon'
 BOX_win=$(window_named 'Quillon')
 activate "$BOX_win"
+screenshot box-control-character
 xdotool key alt+o
 wait_for "the box to close" gone "$BOX_win"
 expected+='abcd\n'
+expect_received ziel "$expected"
+
+note "a file beyond what a person types is asked about first; its default answer types nothing"
+click_entry 9
+wait_for "the box asking about the large file" window_named 'Quillon'
+BOX_win=$(window_named 'Quillon')
+activate "$BOX_win"
+screenshot box-large-file
+xdotool key Return
+wait_for "the box to close" gone "$BOX_win"
+settle_with_marker ziel
+expected+='MARKE\n'
 expect_received ziel "$expected"
 
 note "a title of 300 characters is cut to 254 in the caption"
