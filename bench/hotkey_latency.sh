@@ -10,4 +10,4 @@ printf 'Text\r\n' >"$WORK/app/Mustertexte/text.txt"
 start_quillon "$WORK/app"
 start_xterm ziel 'Ziel' +20+20
 press_hotkey_expect_picker 'Texte erstellen in Ziel'
-TARGET_WINDOW=$ziel_win "$BUILD/bench_hotkey_latency" --benchmark_counters_tabular=true
+TARGET_WINDOW=${WINDOW_OF[ziel]} "$BUILD/bench_hotkey_latency" --benchmark_counters_tabular=true

@@ -56,7 +56,10 @@ PY
 clock=$!
 RING_PIDS+=("$clock")
 
+# Without pictures, which are optional.
+# shellcheck disable=SC2119
 gnome_pick_snippet
+# shellcheck disable=SC2119
 gnome_give_consent
 wait "$clock" || fail "the clock failed"
 read -r first last <"$WORK/clock" || fail "the end of the text did not arrive in the target"
@@ -64,7 +67,7 @@ check_desktop_alive
 
 # Which way the keys went: through the desktop's EIS, or by the portal's key calls.
 way=calls
-grep -q "keys go through the desktop's EIS" "$WORK/quillon.log" 2>/dev/null && way=EIS
+grep -qF "$QUILLON_LOG_KEYS_THROUGH_EIS" "$WORK/quillon.log" 2>/dev/null && way=EIS
 python3 - "$first" "$last" "$WORK/text" "$WORK/$TARGET_OUT_NAME" "$(gnome-shell --version)" "$way" <<'PY'
 import collections, difflib, sys
 first, last, sent_path, got_path, shell, way = sys.argv[1:]

@@ -2,6 +2,6 @@
 
 namespace quillon {
 
-Q_LOGGING_CATEGORY(lcHotkey, "quillon.hotkey")
+Q_LOGGING_CATEGORY(lcHotkey, watched::kHotkeyCategory)
 
 }  // namespace quillon

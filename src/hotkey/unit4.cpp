@@ -24,7 +24,6 @@ WindowHandle TargetWindow = 0;
 namespace {
 constexpr quint32 kKeyT = 0x54;
 constexpr quint32 kKeyE = 0x45;
-constexpr int kEntryHeight = 15;
 constexpr int kWindowFontPixels = 11;
 constexpr int kListFontPixels = 12;
 // So many characters are named in the box; a longer list would push its buttons off the screen.
@@ -63,13 +62,13 @@ bool typeWithoutThem(const std::u32string& leftOut) {
     QString names = characterNames(std::u32string_view(leftOut).substr(0, kNamedCharacters));
     if (leftOut.size() > kNamedCharacters)
         names += QStringLiteral(" und %1 weitere").arg(leftOut.size() - kNamedCharacters);
-    qCInfo(lcHotkey).noquote() << "asking whether to type the text without" << characterNames(leftOut);
+    qCInfo(lcHotkey).noquote() << watched::kAskingWithout << characterNames(leftOut);
     const bool without = dialogs().chooseWay(
             QStringLiteral("Diese Zeichen des Textes kann Quillon hier nicht tippen:\n\n%1\n\n%2\n\nDen Text ohne "
                            "diese Zeichen tippen oder gar nicht?")
                     .arg(names, whyNotTyped(leftOut)),
             QStringLiteral("&Ohne diese Zeichen tippen"), QStringLiteral("&Nicht tippen"));
-    qCInfo(lcHotkey) << (without ? "answered: typing the text without them" : "answered: not typing the text");
+    qCInfo(lcHotkey) << (without ? watched::kTypingWithout : "answered: not typing the text");
     return without;
 }
 
@@ -134,7 +133,7 @@ TForm4::TForm4() : ui(std::make_unique<Ui::TForm4>()) {
     setPixelFont(ui->FileListBox1, QStringLiteral("Microsoft Sans Serif"), kListFontPixels);
     ui->Panel1->setBackgroundRole(QPalette::Light);
     ui->FileListBox1->viewport()->setBackgroundRole(QPalette::Button);
-    ui->FileListBox1->setEntryHeight(kEntryHeight);
+    ui->FileListBox1->setEntryHeight(kPickerEntryHeight);
     centreOnScreen(this);
 
     connect(ui->FileListBox1, &FileListBox::Click, this, &TForm4::FileListBox1Click);
@@ -163,7 +162,7 @@ void TForm4::FileListBox1Click() {
     // opened by its own bytes.
     const std::filesystem::path name = ui->FileListBox1->selectedFileName();
     const QString shownName = ui->FileListBox1->selectedName();
-    qCDebug(lcHotkey).noquote() << "chosen:" << shownName;
+    qCDebug(lcHotkey).noquote() << watched::kChosen << shownName;
     bool refused = false;
     if (!name.empty()) {
         const std::filesystem::path file = systemPath(AppDir + QStringLiteral("Mustertexte/")) / name;
@@ -209,7 +208,7 @@ void TForm4::FileListBox1Click() {
         try {
             desktop().keyboard().typeText(typed);
         } catch (const TypingStopped& stopped) {
-            qCInfo(lcHotkey) << "the hotkey stopped the text after" << stopped.typed() << "characters";
+            qCInfo(lcHotkey) << watched::kTextStopped << stopped.typed() << "characters";
             dialogs().showInformation(QString::fromUtf8(stopped.what()));
         }
     }

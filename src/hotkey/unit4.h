@@ -46,6 +46,9 @@ extern TForm4* Form4;
 // The window the picker types into: set only by the main window's hotkey handler; 0 = none.
 extern WindowHandle TargetWindow;
 
+// The height of each entry of the picker's list, in pixels.
+inline constexpr int kPickerEntryHeight = 15;
+
 // The folder and pattern the picker lists.
 QString snippetMask();
 

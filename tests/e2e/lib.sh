@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the end-to-end tests (sourced, not run): a virtual display with a window manager,
 # xterms running `cat > FILE` as target programs, the real Quillon in a folder of its own, and
 # xdotool as the user. Every wait is on a condition, polled every 15 ms up to a bound.
@@ -5,22 +6,27 @@
 #   e2e_begin PATH_OF_QUILLON   work folder, display, openbox, US layout; cleanup on exit
 #   start_xterm NAME TITLE [+X+Y [COLSxROWS]]
 #                               an xterm writing what it receives to "$WORK/NAME.out"; its window
-#                               id lands in ${NAME_win}
+#                               id lands in ${WINDOW_OF[NAME]}, its process id in ${PID_OF[NAME]}
 #   start_keys_xterm ...        the same with stty -icanon -isig -echo
 #   make_app_folder DIR         Quillon, Ctrl+K settings, help and style file, empty Mustertexte
+#   MAIN_CAPTION                the main window's caption start_quillon waits for (Ctrl+K stored);
+#                               ring_facts caption [KEY] gives it for another hotkey or none
 #   start_quillon DIR [FOLDER]  runs DIR/quillon in the working folder FOLDER (default /) and
 #                               waits for its main window
 #   start_tray_host             trayer as the notification area (start it before Quillon parks)
+#   take_icon                   ICON_win := the one icon of the running Quillon in the tray
 #   tray_menu_choose KEY        the icon's menu (ICON_win) opened, an entry chosen by access key
+#   close_xterm NAME            xterm NAME ends; returns once its window is gone
 
 set -euo pipefail
 
 WAIT_BOUND_SECONDS=${E2E_WAIT_BOUND_SECONDS:-10}
+# shellcheck source=tests/support/ring_shell.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/ring_shell.sh"
 XTERM_OPTIONS=(-fa 'DejaVu Sans Mono' -fs 10 -xrm 'XTerm*allowTitleOps: false')
-MAIN_CAPTION='    Quillon  1.12   (Strg+K)'
 
 E2E_PIDS=()
+declare -gA WINDOW_OF=() PID_OF=()
 
 e2e_cleanup() {
   local status=$?
@@ -30,11 +36,18 @@ e2e_cleanup() {
 e2e_begin() {
   QUILLON=$(readlink -f "${1:?path of the built quillon}")
   [ -x "$QUILLON" ] || fail "no program at $1"
+  e2e_facts "$(dirname "$QUILLON")"
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/quillon-e2e.XXXXXX")
   trap e2e_cleanup EXIT
   export LC_ALL=C.UTF-8
   unset WAYLAND_DISPLAY
   start_display
+}
+
+# e2e_facts BUILD_DIR: load_ring_facts, and MAIN_CAPTION for a folder of make_app_folder.
+e2e_facts() {
+  load_ring_facts "$1"
+  MAIN_CAPTION=$QUILLON_MAIN_CAPTION
 }
 
 display_number_written() {
@@ -46,7 +59,8 @@ start_display() {
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$WORK/display" 2>"$WORK/xvfb.log" &
   E2E_PIDS+=($!)
   wait_for "Xvfb to name its display" display_number_written
-  export DISPLAY=":$(cat "$WORK/display")"
+  DISPLAY=":$(cat "$WORK/display")"
+  export DISPLAY
   openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
   E2E_PIDS+=($!)
   wait_for "openbox to manage the screen" window_manager_running
@@ -78,17 +92,28 @@ file_exists() {
 
 start_xterm() {
   local name=$1 title=$2 place=${3:-+20+20} size=${4:-80x12}
+  # "$0" is the inner shell's: the file that cat writes.
+  # shellcheck disable=SC2016
   xterm "${XTERM_OPTIONS[@]}" -geometry "$size$place" -T "$title" \
     -e sh -c "${XTERM_STTY:+stty $XTERM_STTY; }"'exec cat > "$0"' "$WORK/$name.out" 2>"$WORK/$name.log" &
   E2E_PIDS+=($!)
-  declare -g "${name}_pid=$!"
+  PID_OF[$name]=$!
   wait_for "xterm $name to start cat" file_exists "$WORK/$name.out"
   wait_for "xterm $name to be mapped" window_named "$title"
   local window
   window=$(window_named "$title")
   [ -n "$window" ] || fail "xterm $name has no window"
-  declare -g "${name}_win=$window"
+  WINDOW_OF[$name]=$window
   activate "$window"
+}
+
+window_destroyed() {
+  ! xwininfo -id "$1" >/dev/null 2>&1
+}
+
+close_xterm() {
+  kill "${PID_OF[$1]}"
+  wait_for "the closed xterm's window to go" window_destroyed "${WINDOW_OF[$1]}"
 }
 
 # The same with the terminal's line editing and signal characters off: cat gets every key at
@@ -103,25 +128,12 @@ activate() {
   wait_for "window $1 to become active" is_active "$1"
 }
 
-# Writes the bytes of a little-endian number of $2 bytes at offset $3 into file $4.
-put_le() {
-  local value=$1 size=$2 offset=$3 file=$4 i bytes=''
-  for ((i = 0; i < size; i++)); do
-    bytes+=$(printf '\\x%02x' $(((value >> (8 * i)) & 0xFF)))
-  done
-  printf "$bytes" | dd of="$file" bs=1 seek="$offset" conv=notrunc status=none
-}
-
 # A folder holding a copy of Quillon with the hotkey Ctrl+K stored in its settings.
 make_app_folder() {
   local dir=$1
   mkdir -p "$dir/Mustertexte"
   cp "$QUILLON" "$dir/quillon"
-  head -c 297 /dev/zero >"$dir/Quillon.kfg"
-  put_le $((0x4B)) 4 20 "$dir/Quillon.kfg"  # HotKeyValue: the main window's hotkey id
-  put_le $((0x4B)) 2 295 "$dir/Quillon.kfg" # VKey: K
-  put_le 8 1 40 "$dir/Quillon.kfg"          # HotKeyText: length, then the label
-  printf '(Strg+K)' | dd of="$dir/Quillon.kfg" bs=1 seek=41 conv=notrunc status=none
+  put_ring_settings "$dir"
   printf 'ITSF' >"$dir/Quillon-Hilfe.chm"
   printf 'Emerald Light Slate' >"$dir/Styledat.txt"
 }
@@ -130,7 +142,7 @@ start_quillon() {
   local dir=$1 working_folder=${2:-/}
   (cd "$working_folder" && exec "$dir/quillon") >"$WORK/quillon.log" 2>&1 &
   QUILLON_PID=$!
-  E2E_PIDS+=($QUILLON_PID)
+  E2E_PIDS+=("$QUILLON_PID")
   wait_for "Quillon's main window" window_named "$MAIN_CAPTION"
   MAIN_win=$(window_named "$MAIN_CAPTION")
 }
@@ -142,7 +154,6 @@ stop_quillon() {
 
 # --- the picker ---
 
-PICKER_ENTRY_HEIGHT=15
 PICKER_LIST_TOP=2  # the list's frame
 
 picker_shown_as() {
@@ -163,7 +174,7 @@ press_hotkey_expect_picker() {
 
 # Clicks entry $1 (0 = first) of the picker's list.
 click_entry() {
-  local y=$((PICKER_LIST_TOP + PICKER_ENTRY_HEIGHT * $1 + PICKER_ENTRY_HEIGHT / 2))
+  local y=$((PICKER_LIST_TOP + QUILLON_PICKER_ENTRY_HEIGHT * $1 + QUILLON_PICKER_ENTRY_HEIGHT / 2))
   xdotool mousemove --window "$PICKER_win" 80 "$y" click 1
 }
 
@@ -176,7 +187,7 @@ click_beenden_and_wait() {
 
 # The colour in the middle of entry $1 of the picker's list as the screen shows it.
 entry_colour() {
-  local y=$((PICKER_LIST_TOP + PICKER_ENTRY_HEIGHT * $1 + PICKER_ENTRY_HEIGHT / 2))
+  local y=$((PICKER_LIST_TOP + QUILLON_PICKER_ENTRY_HEIGHT * $1 + QUILLON_PICKER_ENTRY_HEIGHT / 2))
   import -window "$PICKER_win" png:- | convert png:- -crop "1x1+200+$y" -format '%[hex:p{0,0}]' info:
 }
 
@@ -209,8 +220,8 @@ expect_received_text() {
 # Types a marker line into xterm NAME with xdotool and waits for it: whatever Quillon
 # typed there before has arrived by then.
 settle_with_marker() {
-  local name=$1 window_var="${1}_win"
-  activate "${!window_var}"
+  local name=$1
+  activate "${WINDOW_OF[$name]}"
   xdotool type --delay 0 'MARKE'
   xdotool key Return
   wait_for "the marker in $name" marker_arrived "$WORK/$name.out"
@@ -224,11 +235,12 @@ marker_arrived() {
 
 # The outer width of window $1: its client width and the frame the window manager draws.
 outer_width() {
-  local extents
+  local extents left right width
   extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -nE 's/.*= *([0-9]+), *([0-9]+), *([0-9]+), *([0-9]+).*/\1 \2/p')
   [ -n "$extents" ] || return 1
-  set -- $(xdotool getwindowgeometry "$1" | sed -nE 's/.*Geometry: ([0-9]+)x.*/\1/p') $extents
-  echo $(($1 + $2 + $3))
+  read -r left right <<<"$extents"
+  width=$(xdotool getwindowgeometry "$1" | sed -nE 's/.*Geometry: ([0-9]+)x.*/\1/p')
+  echo $((width + left + right))
 }
 
 # The managed windows from bottom to top, as decimal ids.
@@ -291,8 +303,10 @@ close_with() {
 
 # From the main window the user chooses a menu entry by its access keys ("alt+s w").
 from_main_menu() {
+  local presses
+  read -ra presses <<<"$1"
   activate "$MAIN_win"
-  xdotool key $1
+  xdotool key "${presses[@]}"
 }
 
 # Saves a picture of the whole screen as $E2E_SCREENSHOTS/$1.png when that folder is given.
@@ -324,6 +338,11 @@ quillon_icons() {
     xprop -id "$window" _NET_WM_PID | grep -qx "_NET_WM_PID(CARDINAL) = $QUILLON_PID" && echo "$window"
   done
   return 0
+}
+
+take_icon() {
+  wait_for "Quillon's tray icon" icon_count_is 1
+  ICON_win=$(quillon_icons)
 }
 
 icon_count_is() {
@@ -393,7 +412,7 @@ write_awkward_snippets() {
   local dir=$1 i
   printf 'Sehr geehrte Frau Müller,\r\n\r\nvielen Dank für Ihr Schreiben.\r\nMit freundlichen Grüßen\r\nJürgen Weiß\r\n' \
     >"$dir/1 Brief.txt"
-  printf '%s\r\n' '´ Akzent, ° Grad, § Absatz, € Euro, „Zitat“ ‚halb‘ µ ² ³ ½ ¼ × ÷ ~ ^ ` | \ { } [ ] @ # $ % & * < >' \
+  printf '%s\r\n' '´ Akzent, ° Grad, § Absatz, € Euro, „Zitat“ '"‚halb‘"' µ ² ³ ½ ¼ × ÷ ~ ^ ` | \ { } [ ] @ # $ % & * < >' \
     >"$dir/2 Zeichen.txt"
   printf 'Erste Zeile\rzweite nach einem CR, dann Strg+Z:\x1a Ende.\r\n' >"$dir/3 Steuerzeichen.txt"
   : >"$dir/4 Leer.txt"

@@ -12,7 +12,7 @@ start_quillon "$APP" "$APP/Mustertexte"
 start_xterm ziel 'Ziel' +20+20
 
 note "the hotkey in the xterm remembers it as the target; the empty library lists nothing"
-activate "$ziel_win"
+activate "${WINDOW_OF[ziel]}"
 press_hotkey_expect_picker 'Texte erstellen in Ziel'
 click_beenden_and_wait
 

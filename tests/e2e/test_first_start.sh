@@ -16,7 +16,7 @@ rm -f "$APP/Quillon.kfg"
 note "the first start shows the main window and nothing else"
 # A box at start is modal and comes before the main window: once the main window is there,
 # every box would have been on the screen already, and would still be.
-MAIN_CAPTION='    Quillon  1.12   '
+MAIN_CAPTION=$(ring_facts caption)
 start_quillon "$APP"
 visible=$(xdotool search --onlyvisible --pid "$QUILLON_PID" | wc -l)
 [ "$visible" -eq 1 ] || fail "Quillon shows $visible windows at its first start, expected only its main window"

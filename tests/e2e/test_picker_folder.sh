@@ -26,7 +26,7 @@ visible=$(xdotool search --onlyvisible --pid "$QUILLON_PID" | wc -l)
 [ "$visible" -eq 1 ] || fail "Quillon shows $visible windows, expected only its main window"
 settle_with_marker ziel
 expect_received ziel 'MARKE\n' 1
-activate "$ziel_win"
+activate "${WINDOW_OF[ziel]}"
 press_hotkey_expect_picker 'Texte erstellen in Ziel'
 (($(list_colours) > 1)) || fail "the listed entries are not visible in the picker"
 stop_quillon
@@ -36,7 +36,7 @@ APP2=$WORK/ohne
 make_app_folder "$APP2"
 rmdir "$APP2/Mustertexte"
 start_quillon "$APP2"
-activate "$ziel_win"
+activate "${WINDOW_OF[ziel]}"
 press_hotkey_expect_picker 'Texte erstellen in Ziel'
 colours=$(list_colours)
 [ "$colours" -eq 1 ] || fail "the list area of the empty picker shows $colours colours"

@@ -16,9 +16,9 @@ start_xterm ziel 'Ziel' +20+20
 start_xterm koeder 'Koeder' +700+20
 
 note "a decoy activated between the hotkey and the click gets nothing"
-activate "$ziel_win"
+activate "${WINDOW_OF[ziel]}"
 press_hotkey_expect_picker 'Texte erstellen in Ziel'
-activate "$koeder_win"
+activate "${WINDOW_OF[koeder]}"
 click_entry 0
 expect_received ziel 'Erster Text\n'
 settle_with_marker koeder
@@ -31,7 +31,7 @@ E2E_PIDS+=($!)
 wait_for "the caption watch to start" grep -q 'in Ziel' "$WORK/captions"
 activate "$MAIN_win"
 xdotool key ctrl+k
-activate "$koeder_win"
+activate "${WINDOW_OF[koeder]}"
 press_hotkey_expect_picker 'Texte erstellen in Koeder' # handled after the press before it
 wait_for "the caption watch to see Koeder" grep -q 'in Koeder' "$WORK/captions"
 [ "$(wc -l <"$WORK/captions")" -eq 2 ] || fail "the picker was renamed in between: $(cat "$WORK/captions")"
@@ -42,9 +42,8 @@ expect_received ziel 'Erster Text\n' 1
 note "a target closed before the selection: nothing is typed, not into the picker either, and a box says so"
 start_xterm weg 'Weg' +20+420
 press_hotkey_expect_picker 'Texte erstellen in Weg'
-kill "$weg_pid"
-wait_for "the closed xterm's window to go" sh -c "! xwininfo -id $weg_win"
-activate "$koeder_win"
+close_xterm weg
+activate "${WINDOW_OF[koeder]}"
 click_entry 2
 wait_for "the box that says the window is gone" window_named 'Information'
 BOX_win=$(window_named 'Information')
@@ -57,6 +56,7 @@ expect_received koeder 'MARKE\nZweiter Text\nMARKE\n' 1
 settle_with_marker ziel
 expect_received ziel 'Erster Text\nMARKE\n' 1
 press_hotkey_expect_picker 'Texte erstellen in Ziel'
-[ "$(entry_colour 0)" = "$(entry_colour 1)" ] && [ "$(entry_colour 2)" != "$(entry_colour 1)" ] ||
+if [ "$(entry_colour 0)" != "$(entry_colour 1)" ] || [ "$(entry_colour 2)" = "$(entry_colour 1)" ]; then
   fail "the picker's selection moved away from c.txt: keys were typed into it"
+fi
 note "passed"

@@ -25,15 +25,15 @@ half=$(($(outer_width "$SETTINGS_win") / 2))
 xdotool mousemove --window "$SETTINGS_win" $((151 + 97)) $((72 + 12)) click 1
 xdotool mousemove --window "$SETTINGS_win" $((half - 127 + 37)) $((125 + 8 + 12)) click 1
 xdotool mousemove --window "$SETTINGS_win" $((half - 47 + 37)) $((125 + 8 + 12)) click 1
-MAIN_CAPTION='    Quillon  1.12   (Strg+J)'
+MAIN_CAPTION=$(ring_facts caption J)
 wait_for "the caption with the new label" window_named "$MAIN_CAPTION"
-stored_key() { [ "$(od -An -tx1 -j 295 -N 2 "$APP/Quillon.kfg" | tr -d ' ')" = 4a00 ]; }
+stored_key() { [ "$(ring_facts stored-key "$APP/Quillon.kfg")" = J ]; }
 wait_for "Quillon.kfg to hold the key J" stored_key
 
 note "after a restart Ctrl+J opens the picker named after the xterm"
 stop_quillon
 start_quillon "$APP"
-activate "$ziel_win"
+activate "${WINDOW_OF[ziel]}"
 xdotool key ctrl+j
 wait_for "the picker" picker_shown_as 'Texte erstellen in Ziel'
 note "passed"

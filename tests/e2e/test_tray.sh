@@ -20,8 +20,7 @@ icon_count_is 0 || fail "an icon before parking"
 
 note "the close button hides the main window, the program keeps running and shows one icon"
 close_main_window
-wait_for "Quillon's tray icon" icon_count_is 1
-ICON_win=$(quillon_icons)
+take_icon
 kill -0 "$QUILLON_PID" || fail "Quillon ended on close"
 
 note "the parked program still answers its hotkey"

@@ -18,7 +18,7 @@ start_quillon "$APP"
 start_keys_xterm ziel 'Ziel' +20+20
 expected=''
 
-activate "$ziel_win"
+activate "${WINDOW_OF[ziel]}"
 press_hotkey_expect_picker 'Texte erstellen in Ziel'
 
 # Clicks entry $1 and waits until exactly its text has arrived, after all before it.

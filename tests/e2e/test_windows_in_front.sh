@@ -48,7 +48,7 @@ for look in 'Emerald Light Slate' 'Ruby Graphite'; do
   start_quillon "$APP"
 
   note "$look: the hotkey shows the picker above the main window, which has the focus"
-  activate "$ziel_win"
+  activate "${WINDOW_OF[ziel]}"
   press_hotkey_expect_picker 'Texte erstellen in Ziel'
   wait_for "the main window to be active" is_active "$MAIN_win"
   wait_for "the picker above the main window" picker_in_front
@@ -60,7 +60,7 @@ for look in 'Emerald Light Slate' 'Ruby Graphite'; do
   note "$look: a minimised picker comes back at the next hotkey"
   xdotool windowminimize "$PICKER_win"
   wait_for "the picker to be minimised" picker_hidden
-  activate "$ziel_win"
+  activate "${WINDOW_OF[ziel]}"
   xdotool key ctrl+k
   wait_for "the picker back in front" picker_in_front
   click_beenden_and_wait
@@ -137,8 +137,7 @@ for look in 'Emerald Light Slate' 'Ruby Graphite'; do
   expect_in_front 'updater box' 'Quillon'
   close_with "$WIN" Return
   wait_for "the main window to park" window_hidden "$MAIN_win"
-  wait_for "Quillon's tray icon" icon_count_is 1
-  ICON_win=$(quillon_icons)
+  take_icon
 
   note "$look: what the tray menu opens stays above the main window when it comes back"
   tray_menu_choose w

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the shell-driven rings share (sourced, not run): waiting and failing, and the end of a
 # ring. The sourcing lib sets WAIT_BOUND_SECONDS first; every wait polls its condition every 15 ms
 # up to that bound.
@@ -25,6 +26,29 @@ wait_for() {
     ((SECONDS < deadline)) || fail "gave up waiting ${WAIT_BOUND_SECONDS}s for: $what"
     sleep "$POLL_SECONDS"
   done
+}
+
+# load_ring_facts BUILD_DIR: what the scripts read from Quillon, as the build took it from the
+# program's own code (tests/support/ring_facts.cpp): the log lines QUILLON_LOG_*, the category
+# QUILLON_HOTKEY_CATEGORY, QUILLON_PICKER_ENTRY_HEIGHT and QUILLON_MAIN_CAPTION (with the hotkey
+# Ctrl+K). Then:
+#   put_ring_settings FOLDER    FOLDER/Quillon.kfg with that hotkey
+#   ring_facts caption [KEY]    the main window's caption with the hotkey Ctrl+KEY, or none
+#   ring_facts stored-key FILE  the key of the hotkey the settings file FILE holds
+load_ring_facts() {
+  [ -r "$1/ring_facts.sh" ] || fail "no $1/ring_facts.sh: build the tests first"
+  # Written by the build: there is nothing to follow here.
+  # shellcheck source=/dev/null
+  source "$1/ring_facts.sh"
+  RING_FACTS_DIR=$1
+}
+
+put_ring_settings() {
+  cp "${RING_FACTS_DIR:?load_ring_facts first}/ring-settings.kfg" "$1/Quillon.kfg"
+}
+
+ring_facts() {
+  "${RING_FACTS_DIR:?load_ring_facts first}/ring_facts" "$@"
 }
 
 # Seconds a background program has to end after it was asked to, before it is killed.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the desktop rings (sourced, not run): a real desktop run headless as the ring's
 # unprivileged user with a session bus of its own, the real portal started by that bus as on a
 # user's desktop, Quillon, the ring's text target and the user's keyboard and mouse. Builds on
@@ -30,9 +31,11 @@
 #   user_input LINE...             the user's keys and clicks, one after the other
 #   quillon_app BUILD_DIR [SNIPPET]  Quillon in $WORK/app with the hotkey Ctrl+K and one snippet:
 #                                  the file SNIPPET, or else the ring's "zeichen.txt" of
-#                                  character_table.py
+#                                  character_table.py; what the ring reads from Quillon (its log
+#                                  lines QUILLON_LOG_*, see load_ring_facts) from BUILD_DIR
 #   start_quillon                  Quillon started as a user starts it
-#   start_target TITLE             the text target; returns once it has the focus. RING_TARGET
+#   start_target TITLE             the text target of the ring's build folder BUILD; returns once it
+#                                  has the focus. RING_TARGET
 #                                  chooses it: qt (text_target, the default), gtk (a GTK 4 text
 #                                  field) or foot (foot_target.py in foot)
 #   target_focus_is IN OUT         the target got the focus IN times and lost it OUT times
@@ -47,6 +50,7 @@
 #   character_report LABEL [LAYOUT]  the table of what reached the target; fails on a loss (see
 #                                  character_table.py for LAYOUT)
 
+# shellcheck source=tests/wayland/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 readonly TARGET_OUT_NAME=target.txt
@@ -56,8 +60,8 @@ readonly GNOME_SCREEN_WIDTH=1280 GNOME_SCREEN_HEIGHT=1024
 # programs: 30 pixels of title bar above, 3 at the other sides. mutter centres new windows here,
 # in the room below the shell's top bar.
 readonly PICKER_WIDTH=394 PICKER_HEIGHT=400 FRAME_TOP=30 FRAME_SIDE=3 TOP_BAR=32
-# The picker's first entry, from the top of its list (on every desktop).
-readonly PICKER_ENTRY_HEIGHT=15 PICKER_LIST_TOP=2
+# The top of the picker's list, its frame (on every desktop).
+readonly PICKER_LIST_TOP=2
 # GNOME's question about remote control: its "Share" button, and on GNOME 48 the switch "Allow
 # remote interaction".
 readonly SHARE_BUTTON_43='842 400' SHARE_BUTTON_48='927 300' REMOTE_SWITCH_48='884 435'
@@ -81,7 +85,7 @@ desktop_begin() {
 }
 
 gnome_begin() {
-  local build=$1 layout=$2
+  local build_dir=$1 layout=$2
   desktop_begin GNOME
   GNOME_MAJOR=$(gnome-shell --version | grep -o '[0-9]\+' | head -n 1)
   SHARE_BUTTON=$SHARE_BUTTON_43
@@ -122,7 +126,7 @@ CONFIG
   # The seat has a keyboard only while a remote desktop session is open; the shell starts in its
   # overview, whose search field would take the keys: Esc closes it. An Esc that comes while the
   # overview is still being opened is lost (GNOME 48): the user presses it until it is closed.
-  start_user_input "$build/mutter_user_input"
+  start_user_input "$build_dir/mutter_user_input"
   wait_for "the shell's overview at its start" overview_is true
   local presses=0
   until user_input "$KEY_ESC" && (WAIT_BOUND_SECONDS=3 wait_for "the overview to close" overview_is false) 2>/dev/null; do
@@ -186,7 +190,7 @@ gnome_picker_shown() {
   local x y
   x=$(((GNOME_SCREEN_WIDTH - PICKER_WIDTH - 2 * FRAME_SIDE) / 2 + FRAME_SIDE + 80))
   y=$(((GNOME_SCREEN_HEIGHT + TOP_BAR - PICKER_HEIGHT - FRAME_TOP - FRAME_SIDE) / 2 + FRAME_TOP + PICKER_LIST_TOP +
-    PICKER_ENTRY_HEIGHT / 2))
+    QUILLON_PICKER_ENTRY_HEIGHT / 2))
   PICKER_ENTRY="$x $y"
   # A loaded GNOME 48 once left the focus with the target for a minute after the command had
   # shown the picker (a request with no activation token). Where the picker is on the screen all
@@ -325,10 +329,11 @@ user_input() {
 }
 
 quillon_app() {
-  local build=$1
+  local build_dir=$1
   APP=$WORK/app
+  load_ring_facts "$build_dir"
   mkdir -p "$APP/Mustertexte"
-  cp "$build/quillon" "$APP/quillon"
+  cp "$build_dir/quillon" "$APP/quillon"
   write_quillon_settings "$APP"
   if [ -n "${2:-}" ]; then
     cp "$2" "$APP/Mustertexte/"
@@ -354,7 +359,7 @@ start_quillon() {
 quillon_keys_way() {
   local log=$WORK/quillon.log
   ((QUILLON_STARTS == 1)) || log=$WORK/quillon-$QUILLON_STARTS.log
-  if grep -q "keys go through the desktop's EIS" "$log"; then echo EIS; else echo "key calls"; fi
+  if grep -qF "$QUILLON_LOG_KEYS_THROUGH_EIS" "$log"; then echo EIS; else echo "key calls"; fi
 }
 
 # Whether BUILD types through the EIS here: it has libei, and the portal hands the EIS out (GNOME
@@ -365,8 +370,8 @@ types_through_eis() {
 
 # A fall back to key calls where the EIS is handed out is a fault the ring must show.
 expect_keys_way() {
-  local build=$1 expected="key calls" way
-  types_through_eis "$build" && expected=EIS
+  local build_dir=$1 expected="key calls" way
+  types_through_eis "$build_dir" && expected=EIS
   way=$(quillon_keys_way)
   [ "$way" = "$expected" ] || fail "the keys went by $way, not by $expected"
 }
@@ -413,7 +418,7 @@ start_target() {
   # then clicks into it, as into any window that comes up without the focus.
   if ! (WAIT_BOUND_SECONDS=20 wait_for "the target to have the focus" target_focus_is 1 0) 2>/dev/null; then
     note "the desktop did not give the new target the focus; the user clicks into it"
-    wait_for "the target drawn" screen_white_at ${TARGET_SPOT}
+    wait_for "the target drawn" screen_white_at "${TARGET_SPOT% *}" "${TARGET_SPOT#* }"
     click_into_target
   fi
   target_focus_is 1 0 || fail "the target has the focus, but not as its first (focus: $(target_focus_counts))"
@@ -470,21 +475,32 @@ target_has_line() {
   grep -qxF "$1" "$WORK/$TARGET_OUT_NAME" 2>/dev/null
 }
 
-# Quillon's questions and their answers in its log, counted over every start of it.
+# log_count PHRASE [AFTER]: the lines of Quillon's log, over every start of it, that hold PHRASE
+# followed by what the regular expression AFTER matches.
 log_count() {
-  cat "$WORK"/quillon*.log 2>/dev/null | grep -c "$1" || true
+  cat "$WORK"/quillon*.log 2>/dev/null |
+    awk -v phrase="$1" -v after="^${2:-}" 'i = index($0, phrase) { n += substr($0, i + length(phrase)) ~ after }
+      END { print n + 0 }'
 }
 
 quillon_asked() {
-  (($(log_count "asking whether to type the text without") > ASKED_BEFORE))
+  (($(log_count "$QUILLON_LOG_ASKING_WITHOUT") > ASKED_BEFORE))
 }
 
 box_answered() {
-  (($(log_count "answered: typing the text without them") > ANSWERED_BEFORE))
+  (($(log_count "$QUILLON_LOG_TYPING_WITHOUT") > ANSWERED_BEFORE))
+}
+
+# The picker stepped aside: the target got the focus back (PICKER_ASIDE, "IN OUT", as
+# target_focus_reached counts it).
+picker_aside() {
+  local in out
+  read -r in out <<<"${PICKER_ASIDE:-2 1}"
+  target_focus_reached "$in" "$out"
 }
 
 picker_aside_or_box() {
-  target_focus_reached ${PICKER_ASIDE:-2 1} || quillon_asked
+  picker_aside || quillon_asked
 }
 
 # The middle of the screen, where the box comes up, differs from the picture $1.
@@ -505,9 +521,10 @@ box_picture() {
   cp "$WORK/screen.png" "$1"
 }
 
-# A snippet chosen in the picker since CHOSEN_BEFORE: Quillon logs each click on an entry.
+# A snippet chosen in the picker since CHOSEN_BEFORE: Quillon logs each click on an entry, with
+# the entry's name.
 snippet_chosen() {
-  (($(log_count "chosen: [^ ]") > CHOSEN_BEFORE))
+  (($(log_count "$QUILLON_LOG_CHOSEN" ' [^ ]') > CHOSEN_BEFORE))
 }
 
 # A click that comes as the picker is being shown may be lost: the user clicks again while the
@@ -515,9 +532,9 @@ snippet_chosen() {
 # however long a loaded desktop takes.
 answer_box_after() {
   local clicks=0
-  ASKED_BEFORE=$(log_count "asking whether to type the text without")
-  ANSWERED_BEFORE=$(log_count "answered: typing the text without them")
-  CHOSEN_BEFORE=$(log_count "chosen: [^ ]")
+  ASKED_BEFORE=$(log_count "$QUILLON_LOG_ASKING_WITHOUT")
+  ANSWERED_BEFORE=$(log_count "$QUILLON_LOG_TYPING_WITHOUT")
+  CHOSEN_BEFORE=$(log_count "$QUILLON_LOG_CHOSEN" ' [^ ]')
   until "$@" && (WAIT_BOUND_SECONDS=3 wait_for "the picker's answer to the click" snippet_chosen) 2>/dev/null; do
     clicks=$((clicks + 1))
     if ((clicks == 5)); then
@@ -527,8 +544,11 @@ answer_box_after() {
     fi
   done
   wait_for "the picker to step aside after the snippet was chosen" picker_aside_or_box
+  # Read by the rings that source this.
+  # shellcheck disable=SC2034
   BOX_ANSWERED=false
   if quillon_asked; then
+    # shellcheck disable=SC2034
     BOX_ANSWERED=true
     [ -n "${BOX_SHOT:-}" ] && box_picture "$BOX_SHOT"
     # Quillon says it asks before the box is shown and has the keyboard: the user presses the
@@ -538,7 +558,7 @@ answer_box_after() {
       presses=$((presses + 1))
       ((presses < 5)) || fail "the box took none of 5 presses of Alt+O"
     done
-    wait_for "the picker to step aside" target_focus_reached ${PICKER_ASIDE:-2 1}
+    wait_for "the picker to step aside" picker_aside
   fi
 }
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the Wayland ring (sourced, not run): a headless sway with a layout of its choosing,
 # foot terminals running `cat > FILE` as target programs. sway refuses to run as root, so under
 # root (CI) sway and every program on it run as an unprivileged user made for the ring. Every
@@ -25,26 +26,36 @@
 #                            fails when there is no such window
 #   user_click X Y           the user clicks the left button at X Y of the layout
 #   write_quillon_settings APP   Quillon's files in its folder APP: the hotkey Ctrl+K, a help
-#                            file, the look ($QUILLON_RING_STYLE, or the start look)
+#                            file, the look ($QUILLON_RING_STYLE, or the start look); after
+#                            load_ring_facts (ring_shell.sh), which also gives what the ring
+#                            reads from Quillon: its log lines, captions, the picker's entries
 #   wait_for_stop            Quillon logs that the hotkey stopped its text; STOPPED_AFTER := the
 #                            characters it says it typed before
 
 set -euo pipefail
 
 WAIT_BOUND_SECONDS=${WAYLAND_WAIT_BOUND_SECONDS:-20}
+# shellcheck source=tests/support/ring_shell.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/ring_shell.sh"
 RING_USER=quillon-ring
 
 RING_PIDS=()
 
 stopped_after() {
-  sed -n 's/.*the hotkey stopped the text after \([0-9]*\) characters.*/\1/p' "$WORK/quillon.log" | tail -n 1
+  local line count
+  line=$(grep -F "$QUILLON_LOG_TEXT_STOPPED " "$WORK/quillon.log" | tail -n 1) || return 0
+  count=${line#*"$QUILLON_LOG_TEXT_STOPPED "}
+  count=${count%% *}
+  [[ $count =~ ^[0-9]+$ ]] && echo "$count"
+  return 0
 }
 stop_logged() {
   [ -n "$(stopped_after)" ]
 }
 wait_for_stop() {
   WAIT_BOUND_SECONDS=60 wait_for "Quillon to stop the text" stop_logged
+  # Read by the rings that source this.
+  # shellcheck disable=SC2034
   STOPPED_AFTER=$(stopped_after)
 }
 
@@ -282,16 +293,7 @@ user_click() {
 }
 
 write_quillon_settings() {
-  python3 - "$1" "${QUILLON_RING_STYLE:-Emerald Light Slate}" <<'PY'
-import sys
-app, look = sys.argv[1], sys.argv[2]
-kfg = bytearray(297)
-kfg[20:24] = (0x4B).to_bytes(4, "little")    # HotKeyValue: the main window's hotkey id
-kfg[40] = 8                                   # HotKeyText, length first
-kfg[41:49] = b"(Strg+K)"
-kfg[295:297] = (0x4B).to_bytes(2, "little")  # VKey: K
-open(f"{app}/Quillon.kfg", "wb").write(kfg)
-open(f"{app}/Quillon-Hilfe.chm", "wb").write(b"ITSF")
-open(f"{app}/Styledat.txt", "w").write(look)
-PY
+  put_ring_settings "$1"
+  printf 'ITSF' >"$1/Quillon-Hilfe.chm"
+  printf '%s' "${QUILLON_RING_STYLE:-Emerald Light Slate}" >"$1/Styledat.txt"
 }

@@ -33,7 +33,8 @@ WAIT_BOUND_SECONDS=90 wait_for "the end of the snippet in the target" target_has
 check_desktop_alive
 report() {
   expect_keys_way "$BUILD"
-  local label="GNOME $GNOME_MAJOR $layout $RING_TARGET$1 ($(quillon_keys_way))"
+  local label
+  label="GNOME $GNOME_MAJOR $layout $RING_TARGET$1 ($(quillon_keys_way))"
   if $BOX_ANSWERED; then
     character_report "$label" "$layout"
   else

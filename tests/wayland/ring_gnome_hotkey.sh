@@ -45,8 +45,23 @@ desktop_side_log() {
   grep -iE "shortcut|app.?id|portal" "$WORK/gnome-shell.log" | tail -n 20 >&2 || true
 }
 
+# quillon_says LOG PHRASE...: Quillon's log LOG holds one of the phrases.
 quillon_says() {
-  grep -q "$1" "$2"
+  local log=$1 phrase patterns=()
+  shift
+  for phrase in "$@"; do
+    patterns+=(-e "$phrase")
+  done
+  grep -qF "${patterns[@]}" "$log"
+}
+
+# The host registry took Quillon's app id: its line of success ends with it.
+registered_as_app_id() {
+  local line
+  while IFS= read -r line; do
+    [[ $line == *"$QUILLON_LOG_REGISTERED_AS $app_id" ]] && return 0
+  done <"$1"
+  return 1
 }
 
 button_shows() {
@@ -62,22 +77,22 @@ start_registered_quillon() {
   start_quillon
   local log=$WORK/quillon.log
   ((QUILLON_STARTS == 1)) || log=$WORK/quillon-$QUILLON_STARTS.log
-  QUILLON_LOG=$log
-  wait_for "Quillon's word with the host registry" quillon_says "host registry: " "$log"
-  if ! quillon_says "host registry: registered as $app_id\$" "$log"; then
+  QUILLON_START_LOG=$log
+  wait_for "Quillon's word with the host registry" quillon_says "$log" "$QUILLON_LOG_HOST_REGISTRY"
+  if ! registered_as_app_id "$log"; then
     desktop_side_log
-    fail "the desktop did not take Quillon's app id: $(grep 'host registry: ' "$log")"
+    fail "the desktop did not take Quillon's app id: $(grep -F "$QUILLON_LOG_HOST_REGISTRY" "$log")"
   fi
 }
 
 bound_or_refused() {
-  quillon_says "global shortcuts: listed as bound\|global shortcuts: bound\|does not list every shortcut\|CreateSession failed" \
-    "$QUILLON_LOG"
+  quillon_says "$QUILLON_START_LOG" "$QUILLON_LOG_LISTED_AS_BOUND" "$QUILLON_LOG_BOUND" "$QUILLON_LOG_NOT_ALL_LISTED" \
+    "$QUILLON_LOG_CREATE_SESSION_FAILED"
 }
 
 hotkey_bound() {
   WAIT_BOUND_SECONDS=60 wait_for "the desktop's answer about the shortcut" bound_or_refused
-  if ! quillon_says "global shortcuts: listed as bound\|global shortcuts: bound" "$QUILLON_LOG"; then
+  if ! quillon_says "$QUILLON_START_LOG" "$QUILLON_LOG_LISTED_AS_BOUND" "$QUILLON_LOG_BOUND"; then
     desktop_side_log
     fail "the desktop did not bind Quillon's hotkey ($1)"
   fi
@@ -85,7 +100,7 @@ hotkey_bound() {
 
 # Quillon logs each press of its shortcut that the desktop passes on.
 quillon_heard_press() {
-  (($(log_count "global shortcuts: activated") > HEARD_BEFORE))
+  (($(log_count "$QUILLON_LOG_ACTIVATED") > HEARD_BEFORE))
 }
 
 # Ctrl+K on the seat's keyboard while the target is in front: Quillon hears of the press, and the
@@ -94,7 +109,7 @@ quillon_heard_press() {
 hotkey_opens_picker() {
   local in out
   read -r in out <<<"$(target_focus_counts)"
-  HEARD_BEFORE=$(log_count "global shortcuts: activated")
+  HEARD_BEFORE=$(log_count "$QUILLON_LOG_ACTIVATED")
   user_input "ctrl+$KEY_K"
   if ! (WAIT_BOUND_SECONDS=20 wait_for "Quillon to hear of the press" quillon_heard_press) 2>/dev/null; then
     describe_lost_input
@@ -134,7 +149,7 @@ WAIT_BOUND_SECONDS=90 wait_for "GNOME's question about the shortcut (its button 
 [ -z "$shot_prefix" ] || user_input "screenshot $shot_prefix-question.png"
 wait_for "the press of $ADD_BUTTON" button_pressed "$ADD_BUTTON"
 hotkey_bound "first start"
-grep "global shortcuts: BindShortcuts answered" "$QUILLON_LOG" | sed 's/^/-- first start: /' || true
+grep -F "$QUILLON_LOG_BIND_ANSWERED" "$QUILLON_START_LOG" | sed 's/^/-- first start: /' || true
 start_target "$TARGET_TITLE"
 hotkey_opens_picker first
 
@@ -154,7 +169,7 @@ if button_shows "$ADD_BUTTON"; then
   fail "GNOME asked again about the shortcut at Quillon's second start"
 fi
 hotkey_bound "second start"
-grep "global shortcuts: BindShortcuts answered" "$QUILLON_LOG" | sed 's/^/-- second start: /' || true
+grep -F "$QUILLON_LOG_BIND_ANSWERED" "$QUILLON_START_LOG" | sed 's/^/-- second start: /' || true
 note "GNOME $GNOME_MAJOR $layout: the second start asked nothing, the shortcut was listed as bound"
 wait_for "Quillon's window in front" target_focus_is "$in" $((out + 1))
 [ -z "$shot_prefix" ] || settings_picture "$shot_prefix-settings.png"

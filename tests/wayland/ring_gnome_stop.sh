@@ -36,6 +36,8 @@ start_target "$TARGET_TITLE"
 
 gnome_pick_snippet "${shots:+$shots/gnome-stop-$layout}"
 $BOX_ANSWERED && fail "Quillon asked about characters of the letter: it must type every one"
+# Without a picture, which is optional.
+# shellcheck disable=SC2119
 gnome_give_consent
 
 target_size_at_least() {

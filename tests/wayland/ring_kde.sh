@@ -125,7 +125,7 @@ start_portal
 quillon_app "$BUILD"
 start_quillon
 hotkey_bound() {
-  grep -q "global shortcuts: \(listed as \)\?bound" "$1"
+  grep -qF -e "$QUILLON_LOG_LISTED_AS_BOUND" -e "$QUILLON_LOG_BOUND" "$1"
 }
 wait_for "Quillon's hotkey to be bound by the desktop" hotkey_bound "$WORK/quillon.log"
 start_target "$TARGET_TITLE"
@@ -135,7 +135,7 @@ user_input "ctrl+$KEY_K"
 wait_for "the picker captioned '$PICKER_CAPTION'" window_active "$PICKER_CAPTION"
 check_desktop_alive
 IFS='|' read -r x y <<<"$(window_origin_of "$PICKER_CAPTION")"
-answer_box_after user_input "click $((x + 80)) $((y + PICKER_LIST_TOP + PICKER_ENTRY_HEIGHT / 2))"
+answer_box_after user_input "click $((x + 80)) $((y + PICKER_LIST_TOP + QUILLON_PICKER_ENTRY_HEIGHT / 2))"
 
 WAIT_BOUND_SECONDS=90 wait_for "the end of the snippet in the target" target_has_line ENDE
 check_desktop_alive

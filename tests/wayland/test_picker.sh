@@ -10,11 +10,12 @@ source "$(dirname "$0")/lib.sh"
 
 build=$(readlink -f "${1:?build folder}")
 layout=${2:?layout}
+load_ring_facts "$build"
 readonly KEY_K=37
-readonly PICKER_ENTRY_HEIGHT=15 PICKER_LIST_TOP=2
+readonly PICKER_LIST_TOP=2
 readonly TARGET_TITLE='Brief an Jürgen'
 readonly PICKER_CAPTION="Texte erstellen in $TARGET_TITLE"
-readonly MAIN_CAPTION='    Quillon  1.12   (Strg+K)'
+readonly MAIN_CAPTION=$QUILLON_MAIN_CAPTION
 
 ring_begin "$layout"
 start_user_keyboard "$build" "$layout"
@@ -68,7 +69,7 @@ pick() {
   wait_for "one Quillon" quillon_count_is 1
   local x y
   read -r x y < <(window_field "$PICKER_CAPTION" content)
-  user_click $((x + 80)) $((y + PICKER_LIST_TOP + PICKER_ENTRY_HEIGHT * entry + PICKER_ENTRY_HEIGHT / 2))
+  user_click $((x + 80)) $((y + PICKER_LIST_TOP + QUILLON_PICKER_ENTRY_HEIGHT * entry + QUILLON_PICKER_ENTRY_HEIGHT / 2))
   wait_for "the picker to step aside" window_gone "$PICKER_CAPTION"
 }
 

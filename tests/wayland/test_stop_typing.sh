@@ -10,11 +10,12 @@ source "$(dirname "$0")/lib.sh"
 
 build=$(readlink -f "${1:?build folder}")
 layout=${2:?layout}
+load_ring_facts "$build"
 readonly KEY_K=37 KEY_X=45 KEY_RETURN=28
-readonly PICKER_ENTRY_HEIGHT=15 PICKER_LIST_TOP=2
+readonly PICKER_LIST_TOP=2
 readonly TARGET_TITLE='Langer Brief'
 readonly PICKER_CAPTION="Texte erstellen in $TARGET_TITLE"
-readonly MAIN_CAPTION='    Quillon  1.12   (Strg+K)'
+readonly MAIN_CAPTION=$QUILLON_MAIN_CAPTION
 readonly BOX_CAPTION='Information'
 # Long enough that the press, which starts a program, comes while keys are still going out.
 readonly TEXT_LENGTH=${STOP_RING_TEXT_LENGTH:-400000}
@@ -45,7 +46,7 @@ PY
 readonly THIS_RINGS_QUILLONS="^$app/quillon( |\$)"
 ring_also_end "$THIS_RINGS_QUILLONS"
 # Every start appends: the running Quillon's lines stay readable while later starts hand over.
-as_user swaymsg "bindsym ctrl+k exec env QT_LOGGING_RULES=quillon.hotkey.info=true $app/quillon --picker \
+as_user swaymsg "bindsym ctrl+k exec env QT_LOGGING_RULES=$QUILLON_HOTKEY_CATEGORY.info=true $app/quillon --picker \
 >>$WORK/quillon.log 2>&1" >/dev/null
 start_foot target "$TARGET_TITLE"
 user_press "ctrl+$KEY_K"
@@ -56,7 +57,7 @@ wait_for "foot to have the focus again" is_focused quillon-target
 user_press "ctrl+$KEY_K"
 wait_for "the picker" window_is "$PICKER_CAPTION" focused
 read -r x y < <(window_field "$PICKER_CAPTION" content)
-user_click $((x + 80)) $((y + PICKER_LIST_TOP + PICKER_ENTRY_HEIGHT / 2))
+user_click $((x + 80)) $((y + PICKER_LIST_TOP + QUILLON_PICKER_ENTRY_HEIGHT / 2))
 wait_for "the picker to step aside" window_gone "$PICKER_CAPTION"
 
 # Part way through the text, the user presses the hotkey again.

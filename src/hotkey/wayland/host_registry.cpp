@@ -9,7 +9,7 @@ namespace quillon::wayland {
 
 bool registerWithHostRegistry(const QDBusConnection& bus, const QString& appId) {
     if (appId.isEmpty()) {
-        qCInfo(waylandLog) << "host registry: no app id to register";
+        qCInfo(waylandLog) << watched::kHostRegistry << "no app id to register";
         return false;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
@@ -18,11 +18,11 @@ bool registerWithHostRegistry(const QDBusConnection& bus, const QString& appId) 
     call << appId << QVariantMap{};
     const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
     if (reply.type() != QDBusMessage::ReplyMessage) {
-        qCInfo(waylandLog).noquote() << "host registry: app id" << appId << "not registered:" << reply.errorName()
+        qCInfo(waylandLog).noquote() << watched::kHostRegistry << "app id" << appId << "not registered:" << reply.errorName()
                                      << reply.errorMessage();
         return false;
     }
-    qCInfo(waylandLog).noquote() << "host registry: registered as" << appId;
+    qCInfo(waylandLog).noquote() << watched::kRegisteredAs << appId;
     return true;
 }
 

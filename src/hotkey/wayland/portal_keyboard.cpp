@@ -295,7 +295,7 @@ bool PortalKeyboard::connectEis() {
         qCWarning(waylandLog) << "portal keyboard:" << error.what();
         return false;
     }
-    qCInfo(waylandLog) << "portal keyboard: keys go through the desktop's EIS";
+    qCInfo(waylandLog) << watched::kKeysThroughEis;
     return true;
 }
 

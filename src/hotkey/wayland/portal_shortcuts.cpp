@@ -176,7 +176,7 @@ void PortalShortcuts::createSession() {
         creatingSession_ = false;
         session_ = portalSessionHandle(answer.results);
         if (answer.status != PortalAnswer::Status::Success || session_.isEmpty()) {
-            qCWarning(waylandLog) << "global shortcuts: CreateSession failed:" << static_cast<int>(answer.status)
+            qCWarning(waylandLog) << watched::kCreateSessionFailed << static_cast<int>(answer.status)
                                   << answer.error;
             session_.clear();
             emit bindAnswered(false);
@@ -199,7 +199,7 @@ void PortalShortcuts::listShortcuts(std::function<void()> notListed) {
     call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariantMap{{QStringLiteral("handle_token"), token}};
     sendPortalRequest(bus_, call, token, this, [this, notListed = std::move(notListed)](const PortalAnswer& answer) {
         if (answer.status == PortalAnswer::Status::Success && takeBoundShortcuts(answer.results)) {
-            qCInfo(waylandLog) << "global shortcuts: listed as bound:" << boundTriggers_;
+            qCInfo(waylandLog) << watched::kListedAsBound << boundTriggers_;
             emit bindAnswered(true);
             return;
         }
@@ -241,16 +241,16 @@ void PortalShortcuts::bindAll() {
     sendPortalRequest(bus_, call, token, this, [this](const PortalAnswer& answer) {
         if (answer.status == PortalAnswer::Status::Success) {
             takeBoundShortcuts(answer.results);
-            qCInfo(waylandLog) << "global shortcuts: bound:" << boundTriggers_;
+            qCInfo(waylandLog) << watched::kBound << boundTriggers_;
             emit bindAnswered(true);
             return;
         }
         // What counts is the desktop's list: GNOME 48's portal answers a bind the user confirmed
         // with code 2 all the same.
-        qCWarning(waylandLog) << "global shortcuts: BindShortcuts answered" << static_cast<int>(answer.status)
+        qCWarning(waylandLog) << watched::kBindAnswered << static_cast<int>(answer.status)
                               << answer.error << "- asking the desktop which shortcuts it holds";
         listShortcuts([this] {
-            qCWarning(waylandLog) << "global shortcuts: the desktop does not list every shortcut of Quillon's as bound";
+            qCWarning(waylandLog) << watched::kNotAllListed;
             emit bindAnswered(false);
         });
     });
@@ -261,7 +261,7 @@ void PortalShortcuts::onActivated(const QDBusMessage& message) {
     if (args.size() < 2 || qdbus_cast<QDBusObjectPath>(args.at(0)).path() != session_)
         return;
     // A press that opens nothing can then be told from one the desktop never passed on.
-    qCInfo(waylandLog) << "global shortcuts: activated" << args.at(1).toString();
+    qCInfo(waylandLog) << watched::kActivated << args.at(1).toString();
     emit activated(args.at(1).toString());
 }
 

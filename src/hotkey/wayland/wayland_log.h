@@ -2,6 +2,9 @@
 
 #include <QLoggingCategory>
 
+// The lines others wait for are written with the phrases declared there.
+#include "desktop/watched_log_lines.h"
+
 namespace quillon::wayland {
 
 Q_DECLARE_LOGGING_CATEGORY(waylandLog)
