@@ -27,7 +27,8 @@ wait_for() {
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$WORK/display" 2>/dev/null &
 pids+=($!)
 wait_for grep -q '^[0-9]' "$WORK/display"
-export DISPLAY=":$(cat "$WORK/display")"
+DISPLAY=":$(cat "$WORK/display")"
+export DISPLAY
 openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
 wait_for sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"

@@ -45,7 +45,7 @@ no_notepad() {
 start_notepad() {
   bash "$WINE_RUN" "$PREFIX" notepad >"$WORK/notepad.log" 2>&1 &
   NOTEPAD_PID=$!
-  E2E_PIDS+=($NOTEPAD_PID)
+  E2E_PIDS+=("$NOTEPAD_PID")
   wait_for "Notepad" notepad_window
   NOTEPAD_win=$(notepad_window)
   activate "$NOTEPAD_win"

@@ -15,9 +15,9 @@ printf 'Grüße aus Köln: ä ö ü Ä Ö Ü ß € „Zitat“\r\n' >"$APP/Must
 # One letter as Windows Notepad saves it (UTF-8, with and without the byte-order mark) and as an
 # old German Windows did (Windows-1252).
 letter='Sehr geehrte Frau Müller,\r\nGrüße – „bis bald“ – 5 €\r\n'
-printf '\xEF\xBB\xBF'"$letter" >"$APP/Mustertexte/Vorlage-Marke.txt"
-printf "$letter" >"$APP/Mustertexte/Vorlage-Notepad.txt"
-printf "$letter" | iconv -f UTF-8 -t CP1252 >"$APP/Mustertexte/Vorlage-Windows.txt"
+printf '\xEF\xBB\xBF%b' "$letter" >"$APP/Mustertexte/Vorlage-Marke.txt"
+printf '%b' "$letter" >"$APP/Mustertexte/Vorlage-Notepad.txt"
+printf '%b' "$letter" | iconv -f UTF-8 -t CP1252 >"$APP/Mustertexte/Vorlage-Windows.txt"
 # The same as Windows Notepad's "Unicode" (UTF-16 LE with its byte-order mark).
 printf '\xFF\xFE' >"$APP/Mustertexte/Vorlage-Unicode.txt"
 printf '%b' "$letter" | iconv -f UTF-8 -t UTF-16LE >>"$APP/Mustertexte/Vorlage-Unicode.txt"
@@ -37,7 +37,7 @@ start_xterm lang "$long_title" +700+20
 start_xterm ziel 'Ziel' +20+20
 
 note "hotkey in xterm: the picker names it; a click types the snippet, each line ended by Return"
-activate "$ziel_win"
+activate "${WINDOW_OF[ziel]}"
 press_hotkey_expect_picker 'Texte erstellen in Ziel'
 click_entry 0
 expected='Sehr geehrte Damen und Herren,\n\nvielen Dank.\n'
@@ -94,7 +94,7 @@ expected+='MARKE\n'
 expect_received ziel "$expected"
 
 note "a title of 300 characters is cut to 254 in the caption"
-activate "$lang_win"
+activate "${WINDOW_OF[lang]}"
 press_hotkey_expect_picker "Texte erstellen in ${long_title:0:254}"
 click_entry 1
 expect_received lang 'Mit freundlichen Gruessen\n'

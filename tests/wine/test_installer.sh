@@ -26,7 +26,10 @@ lacks_reg() { ! has_reg "$@" 2>/dev/null; }
 
 install_dir=$(unix_path "$(winvar LOCALAPPDATA)\\Programs\\Quillon")
 start_menu=$(unix_path "$(winvar APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs")
-[ -n "$install_dir" ] && [ -n "$start_menu" ] || { echo "no user folders in the Wine prefix" >&2; exit 1; }
+if [ -z "$install_dir" ] || [ -z "$start_menu" ]; then
+  echo "no user folders in the Wine prefix" >&2
+  exit 1
+fi
 # A clean start: nothing of an earlier run.
 rm -rf "$install_dir" "$start_menu/Quillon.lnk"
 "$wine_run" "$prefix" reg delete "$uninstall_key" /f >/dev/null 2>&1 || true
