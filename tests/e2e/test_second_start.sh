@@ -46,7 +46,7 @@ for look in 'Emerald Light Slate' 'Ruby Graphite'; do
   start_quillon "$APP"
 
   note "$look: a second start in the same folder ends, and the main window comes to the front"
-  activate "$ziel_win"
+  activate "${WINDOW_OF[ziel]}"
   start_again "$APP"
   expect_ended_at_once
   wait_for "the main window in front" is_active "$MAIN_win"
@@ -55,7 +55,7 @@ for look in 'Emerald Light Slate' 'Ruby Graphite'; do
   note "$look: from the tray as well"
   close_main_window
   wait_for "Quillon's tray icon" icon_count_is 1
-  activate "$ziel_win"
+  activate "${WINDOW_OF[ziel]}"
   start_again "$APP"
   expect_ended_at_once
   wait_for "the main window back" window_shown "$MAIN_win"
@@ -69,7 +69,7 @@ for look in 'Emerald Light Slate' 'Ruby Graphite'; do
   screenshot "hotkey-held-$slug"
   close_with "$BOX_win" Return
   # The first Quillon keeps its hotkey: Ctrl+K in the target still opens its picker.
-  activate "$ziel_win"
+  activate "${WINDOW_OF[ziel]}"
   press_hotkey_expect_picker 'Texte erstellen in Ziel'
   click_beenden_and_wait
   kill "$STARTED_PID"
