@@ -74,7 +74,7 @@ bool typeWithoutThem(const std::u32string& leftOut) {
 
 // A file beyond what a person types is asked about before it is read: read whole and typed
 // key by key it holds the memory, and the target and the keyboard for minutes or hours (on X11
-// some 80,000 characters a second, through GNOME's portal 700). 4 MB is some 2,000 pages, ten
+// some 80,000 characters a second, through GNOME's portal 700). 4 MB is some 2,000 pages, five
 // thick novels: no snippet comes near it, and below it the text is read and typed at once.
 constexpr qint64 kLargestUnaskedSnippet = 4'000'000;
 
