@@ -30,11 +30,14 @@ QString StartRequests::socketNameFor(const QString& appDir) {
     return runtimeDir.isEmpty() ? name : QDir(runtimeDir).filePath(name);
 }
 
-bool StartRequests::handToRunningInstance(const QString& socketName, Request request) {
+bool StartRequests::handToRunningInstance(const QString& socketName, Request request,
+                                          const std::function<void()>& beforeSending) {
     QLocalSocket socket;
     socket.connectToServer(socketName);
     if (!socket.waitForConnected(kConnectMilliseconds))
         return false;
+    if (beforeSending)
+        beforeSending();
     socket.write(request == Request::Picker ? kPickerRequest : kFrontRequest);
     const bool sent = socket.waitForBytesWritten(kConnectMilliseconds);
     socket.disconnectFromServer();

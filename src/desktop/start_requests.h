@@ -3,6 +3,7 @@
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 namespace quillon {
 
@@ -20,8 +21,10 @@ public:
     // One name per user and program folder, so that two installed copies keep apart.
     static QString socketNameFor(const QString& appDir);
 
-    // Hands the request to the Quillon listening on socketName; false when none is.
-    static bool handToRunningInstance(const QString& socketName, Request request);
+    // Hands the request to the Quillon listening on socketName; false when none is. Where the
+    // desktop lets only the program in front move the focus, beforeSending passes that right on.
+    static bool handToRunningInstance(const QString& socketName, Request request,
+                                      const std::function<void()>& beforeSending = {});
 
     explicit StartRequests(QString socketName, QObject* parent = nullptr);
 

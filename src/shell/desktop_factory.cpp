@@ -27,6 +27,9 @@ bool chooseWindowSystem() {
     return false;
 }
 
+// X11 window managers and Wayland desktops decide by themselves whom they let to the front.
+void letRunningQuillonTakeTheFront() {}
+
 std::unique_ptr<Desktop> createPlatformDesktop([[maybe_unused]] StartRequests& laterStarts) {
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("xcb"))

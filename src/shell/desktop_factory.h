@@ -13,6 +13,10 @@ namespace quillon {
 // once the application exists (programs Quillon starts choose for themselves).
 bool chooseWindowSystem();
 
+// Before the application exists, as a later start hands over: the running Quillon may bring
+// its window to the front although this start, not it, is the program the user just started.
+void letRunningQuillonTakeTheFront();
+
 // The desktop layer for the window system the application runs on; where the hotkey is a
 // command bound in the desktop, it takes the picker requests of later starts.
 std::unique_ptr<Desktop> createPlatformDesktop(StartRequests& laterStarts);

@@ -4,12 +4,17 @@
 
 #include "desktop/null_desktop.h"
 #include "hotkey/win32/win32_desktop.h"
+#include "hotkey/win32/window_control.h"
 
 namespace quillon {
 
 // Qt's own window system is the only one.
 bool chooseWindowSystem() {
     return false;
+}
+
+void letRunningQuillonTakeTheFront() {
+    win32::WindowControl::letOtherProgramsTakeTheFront();
 }
 
 // Windows lets the program reserve its hotkey: later starts ask for nothing but the main window.

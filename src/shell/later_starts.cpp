@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <cstring>
 
+#include "shell/desktop_factory.h"
 #include "shell/unit1.h"
 #include "toolkit/program_values.h"
 
@@ -17,7 +18,7 @@ bool handOverToRunningQuillon(int argc, char** argv) {
     QCoreApplication core(coreArgc, argv);
     return StartRequests::handToRunningInstance(
             StartRequests::socketNameFor(QCoreApplication::applicationDirPath()),
-            picker ? StartRequests::Request::Picker : StartRequests::Request::Front);
+            picker ? StartRequests::Request::Picker : StartRequests::Request::Front, letRunningQuillonTakeTheFront);
 }
 
 std::unique_ptr<StartRequests> answerLaterStarts() {

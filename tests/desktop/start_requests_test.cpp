@@ -3,9 +3,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocalSocket>
-#include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QtCore/qtestsupport_core.h>
+#include <chrono>
+#include <future>
 
 #include "desktop/start_requests.h"
 
@@ -14,28 +15,60 @@ namespace {
 
 using Request = StartRequests::Request;
 
+// What a running Quillon was asked for (the Windows build's Qt has no QSignalSpy).
+struct Asked {
+    int fronts = 0;
+    int pickers = 0;
+};
+
+void count(StartRequests& running, Asked& asked, bool takesPickerRequests = true) {
+    QObject::connect(&running, &StartRequests::frontRequested, [&asked] { ++asked.fronts; });
+    if (takesPickerRequests)
+        QObject::connect(&running, &StartRequests::pickerRequested, [&asked] { ++asked.pickers; });
+}
+
+bool waitUntil(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, 5000);
+}
+
+// A later start is another program: it hands over from a thread of its own while the running
+// Quillon's event loop goes on (a Windows pipe takes a write only as the other end reads it).
+bool handOver(const QString& socketName, Request request, const std::function<void()>& beforeSending = {}) {
+    auto handed = std::async(std::launch::async, [&] {
+        return StartRequests::handToRunningInstance(socketName, request, beforeSending);
+    });
+    waitUntil([&] { return handed.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    return handed.get();
+}
+
 class StartRequestsTest : public ::testing::Test {
 protected:
     QString socketName() const { return folder.filePath(QStringLiteral("quillon.sock")); }
 
     QTemporaryDir folder;
+    Asked asked;
 };
 
-// A plain start asks for the main window, --picker for the picker; each request is answered once.
+// A plain start asks for the main window, --picker for the picker; each request is answered once,
+// and the right to come to the front is passed on before the request goes.
 TEST_F(StartRequestsTest, ALaterStartHandsItsRequestToTheRunningQuillon) {
     StartRequests running(socketName());
     ASSERT_TRUE(running.listen());
-    QSignalSpy front(&running, &StartRequests::frontRequested);
-    QSignalSpy picker(&running, &StartRequests::pickerRequested);
+    count(running, asked);
+    int passedOn = 0;
+    const auto passOn = [&] {
+        EXPECT_EQ(asked.fronts + asked.pickers, passedOn);
+        ++passedOn;
+    };
 
-    EXPECT_TRUE(StartRequests::handToRunningInstance(socketName(), Request::Picker));
-    ASSERT_TRUE(picker.wait(5000));
-    EXPECT_TRUE(StartRequests::handToRunningInstance(socketName(), Request::Front));
-    ASSERT_TRUE(front.wait(5000));
-    EXPECT_TRUE(StartRequests::handToRunningInstance(socketName(), Request::Picker));
-    ASSERT_TRUE(picker.wait(5000));
-    EXPECT_EQ(picker.count(), 2);
-    EXPECT_EQ(front.count(), 1);
+    EXPECT_TRUE(handOver(socketName(), Request::Picker, passOn));
+    ASSERT_TRUE(waitUntil([&] { return asked.pickers == 1; }));
+    EXPECT_TRUE(handOver(socketName(), Request::Front, passOn));
+    ASSERT_TRUE(waitUntil([&] { return asked.fronts == 1; }));
+    EXPECT_TRUE(handOver(socketName(), Request::Picker));
+    ASSERT_TRUE(waitUntil([&] { return asked.pickers == 2; }));
+    EXPECT_EQ(asked.fronts, 1);
+    EXPECT_EQ(passedOn, 2);
 }
 
 // Where no desktop layer takes picker requests (the hotkey is reserved there), "quillon --picker"
@@ -43,16 +76,18 @@ TEST_F(StartRequestsTest, ALaterStartHandsItsRequestToTheRunningQuillon) {
 TEST_F(StartRequestsTest, APickerRequestThatNothingTakesBringsTheMainWindow) {
     StartRequests running(socketName());
     ASSERT_TRUE(running.listen());
-    int fronts = 0;
-    QObject::connect(&running, &StartRequests::frontRequested, [&] { ++fronts; });
-    EXPECT_TRUE(StartRequests::handToRunningInstance(socketName(), Request::Picker));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fronts == 1; }, 5000));
+    count(running, asked, /*takesPickerRequests=*/false);
+    EXPECT_TRUE(handOver(socketName(), Request::Picker));
+    EXPECT_TRUE(waitUntil([&] { return asked.fronts == 1; }));
 }
 
 TEST_F(StartRequestsTest, WithoutARunningQuillonNobodyTakesTheRequest) {
-    EXPECT_FALSE(StartRequests::handToRunningInstance(socketName(), Request::Front));
+    bool passedOn = false;
+    EXPECT_FALSE(handOver(socketName(), Request::Front, [&] { passedOn = true; }));
+    EXPECT_FALSE(passedOn);
 }
 
+#ifndef Q_OS_WIN  // a socket is a file here, a named pipe on Windows
 // A Quillon that crashed leaves its socket file; the next one must still answer requests.
 TEST_F(StartRequestsTest, ASocketLeftBehindIsTakenOver) {
     {
@@ -61,10 +96,11 @@ TEST_F(StartRequestsTest, ASocketLeftBehindIsTakenOver) {
     }
     StartRequests running(socketName());
     ASSERT_TRUE(running.listen());
-    QSignalSpy front(&running, &StartRequests::frontRequested);
-    EXPECT_TRUE(StartRequests::handToRunningInstance(socketName(), Request::Front));
-    EXPECT_TRUE(front.wait(5000));
+    count(running, asked);
+    EXPECT_TRUE(handOver(socketName(), Request::Front));
+    EXPECT_TRUE(waitUntil([&] { return asked.fronts == 1; }));
 }
+#endif
 
 TEST_F(StartRequestsTest, ASecondQuillonDoesNotTakeTheSocketOfARunningOne) {
     StartRequests first(socketName());
@@ -73,32 +109,34 @@ TEST_F(StartRequestsTest, ASecondQuillonDoesNotTakeTheSocketOfARunningOne) {
     EXPECT_FALSE(second.listen());
     EXPECT_FALSE(second.listening());
 
-    QSignalSpy front(&first, &StartRequests::frontRequested);
-    EXPECT_TRUE(StartRequests::handToRunningInstance(socketName(), Request::Front));
-    EXPECT_TRUE(front.wait(5000));
+    count(first, asked);
+    EXPECT_TRUE(handOver(socketName(), Request::Front));
+    EXPECT_TRUE(waitUntil([&] { return asked.fronts == 1; }));
 }
 
 TEST_F(StartRequestsTest, AnythingButARequestOfALaterStartIsIgnored) {
     StartRequests running(socketName());
     ASSERT_TRUE(running.listen());
-    QSignalSpy front(&running, &StartRequests::frontRequested);
-    QSignalSpy picker(&running, &StartRequests::pickerRequested);
+    count(running, asked);
 
     for (const QByteArray& line : {QByteArray("quit\n"), QByteArray("frontpicker\n"), QByteArray("pickers")}) {
         SCOPED_TRACE(line.toStdString());
-        QLocalSocket other;
-        other.connectToServer(socketName());
-        ASSERT_TRUE(other.waitForConnected(5000));
-        other.write(line);
-        ASSERT_TRUE(other.waitForBytesWritten(5000));
         // The server closes the connection once it has read the line: then the line was judged.
-        QSignalSpy closed(&other, &QLocalSocket::disconnected);
-        ASSERT_TRUE(closed.wait(5000));
+        auto judged = std::async(std::launch::async, [&] {
+            QLocalSocket other;
+            other.connectToServer(socketName());
+            return other.waitForConnected(5000) && other.write(line) == line.size() &&
+                   other.waitForBytesWritten(5000) &&
+                   (other.state() == QLocalSocket::UnconnectedState || other.waitForDisconnected(5000));
+        });
+        waitUntil([&] { return judged.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        ASSERT_TRUE(judged.get());
     }
-    EXPECT_EQ(front.count(), 0);
-    EXPECT_EQ(picker.count(), 0);
+    EXPECT_EQ(asked.fronts, 0);
+    EXPECT_EQ(asked.pickers, 0);
 }
 
+#ifndef Q_OS_WIN  // the runtime folder of a Linux session
 TEST(StartSocketNameTest, OneNamePerProgramFolderInTheUsersRuntimeFolder) {
     QTemporaryDir runtime;
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -108,6 +146,13 @@ TEST(StartSocketNameTest, OneNamePerProgramFolderInTheUsersRuntimeFolder) {
     EXPECT_EQ(name, StartRequests::socketNameFor(QStringLiteral("/opt/quillon")));
     EXPECT_NE(name, StartRequests::socketNameFor(QStringLiteral("/home/anna/quillon/")));
     qunsetenv("XDG_RUNTIME_DIR");
+}
+#endif
+
+TEST(StartSocketNameTest, OneNamePerProgramFolder) {
+    const QString name = StartRequests::socketNameFor(QStringLiteral("C:/Programme/Quillon/"));
+    EXPECT_EQ(name, StartRequests::socketNameFor(QStringLiteral("C:/Programme/Quillon")));
+    EXPECT_NE(name, StartRequests::socketNameFor(QStringLiteral("C:/Users/anna/Quillon/")));
 }
 
 }  // namespace

@@ -122,4 +122,10 @@ bool WindowControl::bringToFront(std::uintptr_t window) {
     return false;
 }
 
+void WindowControl::letOtherProgramsTakeTheFront() {
+    if (!AllowSetForegroundWindow(ASFW_ANY))
+        qCInfo(lcWin32, "AllowSetForegroundWindow failed (error %lu): the running Quillon may stay behind",
+               GetLastError());
+}
+
 }  // namespace quillon::win32

@@ -15,6 +15,9 @@ public:
     static bool exists(std::uintptr_t window);
     // Makes the window the foreground window and waits until it is: true when it is in front.
     static bool bringToFront(std::uintptr_t window);
+    // Windows lets only the program in front (the one the user just started) move the
+    // foreground: this passes that right on to the next program that asks.
+    static void letOtherProgramsTakeTheFront();
 };
 
 }  // namespace quillon::win32
