@@ -1,10 +1,15 @@
 #include <QDir>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
 #include <functional>
 #include <initializer_list>
 #include <utility>
+#include <vector>
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 #include "data/code_page.h"
 #include "program_fixture.h"
@@ -294,14 +299,28 @@ TEST_F(EditorWindow, SpeichernFollowsTheMemoButNotItsEmptying) {
 TEST_F(EditorWindow, FailedSaveShowsTheErrorAndKeepsTheMemo) {
     // A folder that cannot be created: its name belongs to a file (fails for root as well).
     putFile(QStringLiteral("blocker"), "x");
-    const QString target = AppDir + QStringLiteral("blocker/neu.txt");
-    saveAs(QStringLiteral("wichtig"), target);
+    std::vector<std::pair<QString, QString>> targets = {
+        {AppDir + QStringLiteral("blocker/neu.txt"), QStringLiteral("Ordner nicht gefunden")}};
+#ifndef Q_OS_WIN
+    // A named pipe of the snippet's name is no file to replace.
+    const QString pipe = snippetPath(QStringLiteral("rohr.txt"));
+    ASSERT_EQ(mkfifo(pipe.toLocal8Bit().constData(), 0644), 0);
+    targets.emplace_back(pipe, QStringLiteral("Das ist eine benannte Pipe, keine gewöhnliche Datei"));
+#endif
+    for (const auto& [target, reason] : targets) {
+        SCOPED_TRACE(target.toStdString());
+        boxes->shown.clear();
+        Form2->emptyMemo();
+        saveAs(QStringLiteral("wichtig"), target);
 
-    const auto errors = boxes->texts(Kind::Error);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].contains(target)) << errors[0].toStdString();
-    EXPECT_EQ(Form2->memoText(), QStringLiteral("wichtig"));
-    EXPECT_TRUE(speichernEnabled());
+        EXPECT_EQ(boxes->texts(Kind::Error),
+                  std::vector<QString>{QStringLiteral("E/A-Fehler beim Schreiben von „%1“: %2.").arg(target, reason)});
+        EXPECT_EQ(Form2->memoText(), QStringLiteral("wichtig"));
+        EXPECT_TRUE(speichernEnabled());
+    }
+#ifndef Q_OS_WIN
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
+#endif
 }
 
 TEST_F(EditorWindow, EveryOpenerShowsAMinimisedEditorNormal) {
