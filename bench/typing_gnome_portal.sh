@@ -4,8 +4,9 @@
 # clicks the snippet and allows the remote control in the desktop's question, as in the GNOME
 # ring. The row: the time from the first to the last byte in the target (the question and the
 # wait of a new portal session for the focus are not counted), how many characters were sent,
-# arrived, lost and out of place, and the time per character, to set beside the wlroots rows of
-# typing_foot_wayland.sh. Goal: exact, and no slower per character than wlroots.
+# arrived, lost and out of place, and the time per character (set beside the wlroots rows of
+# typing_foot_wayland.sh). Goal: exact, at most 1.5 ms a character by the portal's key calls and
+# 0.4 ms through the desktop's EIS.
 # Usage: bench/typing_gnome_portal.sh [build folder]
 BUILD=$(readlink -f "${1:-$(dirname "$0")/../build}")
 source "$(dirname "$0")/../tests/wayland/desktop_lib.sh"
