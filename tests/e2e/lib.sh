@@ -185,6 +185,21 @@ click_beenden_and_wait() {
   wait_for "the picker to be hidden" picker_hidden
 }
 
+# The same where the first click may not reach the picker: openbox keeps a click that comes right
+# after it has brought the picker back from being minimised for itself (the focus goes to a window
+# of its own). Clicks again, a second or more apart, while the picker stays on the screen.
+click_beenden_until_hidden() {
+  local deadline=$((SECONDS + WAIT_BOUND_SECONDS)) clicked_at
+  until picker_hidden; do
+    ((SECONDS < deadline)) || fail "the picker stayed on the screen after clicks on Beenden"
+    xdotool mousemove --window "$PICKER_win" $((152 + 37)) $((355 + 8 + 15)) click 1
+    clicked_at=$SECONDS
+    until picker_hidden || ((SECONDS > clicked_at + 1)); do
+      sleep "$POLL_SECONDS"
+    done
+  done
+}
+
 # The colour in the middle of entry $1 of the picker's list as the screen shows it.
 entry_colour() {
   local y=$((PICKER_LIST_TOP + QUILLON_PICKER_ENTRY_HEIGHT * $1 + QUILLON_PICKER_ENTRY_HEIGHT / 2))

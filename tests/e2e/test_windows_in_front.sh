@@ -63,7 +63,7 @@ for look in 'Emerald Light Slate' 'Ruby Graphite'; do
   activate "${WINDOW_OF[ziel]}"
   xdotool key ctrl+k
   wait_for "the picker back in front" picker_in_front
-  click_beenden_and_wait
+  click_beenden_until_hidden
 
   note "$look: the settings' Hilfe opens centred above the modal settings window; Esc closes it"
   activate "$MAIN_win"

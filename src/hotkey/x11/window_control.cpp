@@ -1,9 +1,9 @@
 #include "hotkey/x11/window_control.h"
 
+#include "hotkey/x11/focus_watch.h"
 #include "hotkey/x11/x11_log.h"
 
 #include <QDeadlineTimer>
-#include <QThread>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -20,13 +20,11 @@ namespace quillon::x11 {
 namespace {
 
 constexpr int kSettleTimeoutMs = 500;
-constexpr int kPollMs = 10;
-constexpr int kSettledPolls = 3;
 
 }  // namespace
 
 WindowControl::WindowControl(xcb_connection_t* connection, std::uint32_t root, void* xlibDisplay)
-    : connection_(connection), root_(root), display_(xlibDisplay) {
+    : connection_(connection), root_(root), display_(xlibDisplay), focusWatch_(std::make_unique<FocusWatch>()) {
     const char* names[] = {"_NET_ACTIVE_WINDOW", "_NET_WM_NAME", "UTF8_STRING", "WM_STATE", "COMPOUND_TEXT"};
     std::uint32_t* atoms[] = {&netActiveWindow_, &netWmName_, &utf8String_, &wmState_, &compoundText_};
     xcb_intern_atom_cookie_t cookies[5];
@@ -37,6 +35,8 @@ WindowControl::WindowControl(xcb_connection_t* connection, std::uint32_t root, v
         *atoms[i] = reply ? reply->atom : 0;
     }
 }
+
+WindowControl::~WindowControl() = default;
 
 bool WindowControl::exists(std::uint32_t window, bool* viewable) {
     Reply<xcb_get_window_attributes_reply_t> reply(
@@ -182,32 +182,44 @@ void WindowControl::requestActivation(std::uint32_t window) {
     xcb_flush(connection_);
 }
 
+// The window manager's last word on an activation is _NET_ACTIVE_WINDOW, which it sets once the
+// window has the focus. What it still had to handle then (a window of ours shown just before) may
+// move the focus once more, so the wait ends only when the window is active with the focus inside
+// it after the window manager has caught up. Every change wakes the wait at once.
 void WindowControl::focusAndSettle(std::uint32_t window) {
     if (window == 0)
         return;
+    focusWatch_->follow(window);
     const QDeadlineTimer deadline(kSettleTimeoutMs);
-    int settled = 0;
-    while (!deadline.hasExpired()) {
-        bool viewable = false;
-        if (!exists(window, &viewable))
-            return;
+    const auto settled = [&](bool* viewable, bool* focused) {
+        if (!exists(window, viewable))
+            return false;
         bool supported = false;
         const bool active = rawActiveWindow(&supported) == window || !supported;
-        const bool focused = focusWithin(window);
-        if (active && focused) {
-            if (++settled >= kSettledPolls)
+        *focused = focusWithin(window);
+        return active && *focused;
+    };
+    for (;;) {
+        bool viewable = false;
+        bool focused = false;
+        if (settled(&viewable, &focused)) {
+            if (!focusWatch_->windowManagerCaughtUp(deadline))
+                break;
+            if (settled(&viewable, &focused))
                 return;
-        } else {
-            settled = 0;
-            // The window manager usually does this itself; a window it has not mapped yet
-            // cannot take the focus, and the error for it is no news.
-            if (viewable && !focused)
-                std::free(xcb_request_check(connection_, xcb_set_input_focus_checked(connection_, XCB_INPUT_FOCUS_PARENT,
-                                                                                     window, XCB_CURRENT_TIME)));
+            continue;
         }
-        QThread::msleep(kPollMs);
+        if (!exists(window, nullptr))
+            return;
+        // The window manager usually does this itself; a window it has not mapped yet cannot take
+        // the focus, and the error for it is no news.
+        if (viewable && !focused)
+            std::free(xcb_request_check(
+                connection_, xcb_set_input_focus_checked(connection_, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME)));
+        if (!focusWatch_->waitForChange(deadline))
+            break;
     }
-    qCWarning(lcX11, "window 0x%x did not keep the input focus within the wait: keys sent next may reach "
+    qCWarning(lcX11, "window 0x%x did not get the input focus within the wait: keys sent next may reach "
                      "another window",
               window);
 }
