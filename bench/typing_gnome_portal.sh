@@ -11,7 +11,8 @@
 BUILD=$(readlink -f "${1:-$(dirname "$0")/../build}")
 source "$(dirname "$0")/../tests/wayland/desktop_lib.sh"
 readonly TARGET_TITLE='Notizen – Bank'
-# German prose has no digits: a "1" after it says that the last character has arrived.
+# German prose has no digits: a "1" after it says that the last character has arrived (the picker
+# ends that last line with a line end of its own).
 readonly END_MARK=1
 
 gnome_begin "$BUILD" de
@@ -31,7 +32,7 @@ start_target "$TARGET_TITLE"
 python3 - "$WORK/$TARGET_OUT_NAME" "$END_MARK" "$WORK/text" >"$WORK/clock" <<'PY' &
 import sys, time
 path, mark, sent = sys.argv[1:]
-length = len(open(sent, encoding="utf-8").read()) + len(mark)
+length = len(open(sent, encoding="utf-8").read()) + len(mark) + 1
 deadline = time.monotonic() + 300
 first = None
 seen, changed = "", time.monotonic()
@@ -46,7 +47,8 @@ while time.monotonic() < deadline:
         first = now
     if text != seen:
         seen, changed = text, now
-    if text.endswith(mark) or len(text) >= length:
+    # The picker ends the last line of the text, after the mark.
+    if text.rstrip("\n").endswith(mark) or len(text) >= length:
         print(first, now)
         break
     if first is not None and now - changed > 10:
@@ -74,6 +76,7 @@ import collections, difflib, sys
 first, last, sent_path, got_path, shell, way = sys.argv[1:]
 sent = open(sent_path, encoding="utf-8").read()
 got = open(got_path, encoding="utf-8", errors="replace").read()
+got = got[:-1] if got.endswith("\n") else got  # without the line end after the mark
 got = got[:-1] if got.endswith("1") else got.replace("1", "", 1)  # without the end mark
 lost = sum((collections.Counter(sent) - collections.Counter(got)).values())
 in_place = sum(b.size for b in difflib.SequenceMatcher(None, sent, got, autojunk=False).get_matching_blocks())
