@@ -3,7 +3,8 @@
 // first entry, until the first byte shows in the file the target's `cat` writes. Each click
 // comes on a freshly opened picker, as a user meets it. Needs a running Quillon with the hotkey
 // Ctrl+K, a target window and its file: bench/first_key_xterm.sh sets that up and passes
-// TARGET_WINDOW, TARGET_OUT and SNIPPET_BYTES (what one click types).
+// TARGET_WINDOW, TARGET_OUT, SNIPPET_BYTES (what one click types) and ENTRY_HEIGHT (of the
+// picker's list, as the build has it).
 // Goal: median 30 ms or less.
 #include <benchmark/benchmark.h>
 #include <sys/inotify.h>
@@ -19,9 +20,8 @@ namespace {
 
 using namespace bench;
 
-// The picker's list: its frame, and the height of an entry.
+// The frame of the picker's list.
 constexpr int kListTop = 2;
-constexpr int kEntryHeight = 15;
 
 long long sizeOf(const char* path) {
     struct stat about {};
@@ -48,11 +48,13 @@ bool waitForSize(int watch, const char* path, long long size) {
 void BM_ClickToFirstKey(benchmark::State& state) {
     const Window target = windowFromEnvironment("TARGET_WINDOW");
     const char* out = std::getenv("TARGET_OUT");
-    const long long snippet = std::atoll(std::getenv("SNIPPET_BYTES") ? std::getenv("SNIPPET_BYTES") : "0");
+    const auto number = [](const char* name) { return std::atoll(std::getenv(name) ? std::getenv(name) : "0"); };
+    const long long snippet = number("SNIPPET_BYTES");
+    const int entryHeight = static_cast<int>(number("ENTRY_HEIGHT"));
     Desktop desktop;
-    if (!desktop || !target || !out || snippet <= 0) {
-        state.SkipWithError("run through bench/first_key_xterm.sh (needs the display, TARGET_WINDOW, TARGET_OUT "
-                            "and SNIPPET_BYTES)");
+    if (!desktop || !target || !out || snippet <= 0 || entryHeight <= 0) {
+        state.SkipWithError("run through bench/first_key_xterm.sh (needs the display, TARGET_WINDOW, TARGET_OUT, "
+                            "SNIPPET_BYTES and ENTRY_HEIGHT)");
         return;
     }
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -80,7 +82,7 @@ void BM_ClickToFirstKey(benchmark::State& state) {
             state.SkipWithError("the picker did not come to the front within 5 s of the hotkey");
             break;
         }
-        const auto [x, y] = desktop.onScreen(picker, 80, kListTop + kEntryHeight / 2);
+        const auto [x, y] = desktop.onScreen(picker, 80, kListTop + entryHeight / 2);
         desktop.movePointer(x, y);
         const long long before = sizeOf(out);
         desktop.clickLeftButton();

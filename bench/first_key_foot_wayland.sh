@@ -6,11 +6,12 @@
 # Usage: bench/first_key_foot_wayland.sh [build folder]
 BUILD=$(readlink -f "${1:-$(dirname "$0")/../build}")
 source "$(dirname "$0")/../tests/wayland/lib.sh"
+load_ring_facts "$BUILD"
 readonly KEY_K=37 CLICKS=9
-readonly PICKER_ENTRY_HEIGHT=15 PICKER_LIST_TOP=2
+readonly PICKER_LIST_TOP=2
 readonly TARGET_TITLE='Ziel'
 readonly PICKER_CAPTION="Texte erstellen in $TARGET_TITLE"
-readonly MAIN_CAPTION='    Quillon  1.12   (Strg+K)'
+readonly MAIN_CAPTION=$QUILLON_MAIN_CAPTION
 readonly SNIPPET='Guten Tag'
 
 ring_begin de
@@ -38,7 +39,7 @@ for ((click = 1; click <= CLICKS; click++)); do
   read -r x y < <(window_field "$PICKER_CAPTION" content)
   before=$(stat -c %s "$WORK/target.out")
   ms=$("$(dirname "$0")/sway_click_clock.py" "$RING_SWAYSOCK" $((x + 80)) \
-    $((y + PICKER_LIST_TOP + PICKER_ENTRY_HEIGHT / 2)) "$WORK/target.out")
+    $((y + PICKER_LIST_TOP + QUILLON_PICKER_ENTRY_HEIGHT / 2)) "$WORK/target.out")
   [ "$ms" != none ] || fail "no character arrived within 5 s of click $click"
   times+=("$ms")
   wait_for_file_size "$WORK/target.out" $((before + ${#SNIPPET} + 1))

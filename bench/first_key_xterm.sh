@@ -12,6 +12,6 @@ printf '%s\r\n' "$SNIPPET" >"$WORK/app/Mustertexte/text.txt"
 start_quillon "$WORK/app"
 start_keys_xterm ziel 'Ziel' +20+20
 press_hotkey_expect_picker 'Texte erstellen in Ziel'
-# shellcheck disable=SC2154 # start_keys_xterm sets ziel_win
-TARGET_WINDOW=$ziel_win TARGET_OUT=$WORK/ziel.out SNIPPET_BYTES=$((${#SNIPPET} + 1)) \
+TARGET_WINDOW=${WINDOW_OF[ziel]} TARGET_OUT=$WORK/ziel.out SNIPPET_BYTES=$((${#SNIPPET} + 1)) \
+  ENTRY_HEIGHT=$QUILLON_PICKER_ENTRY_HEIGHT \
   "$BUILD/bench_first_key" --benchmark_counters_tabular=true
