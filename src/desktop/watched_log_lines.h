@@ -26,6 +26,14 @@ namespace quillon::watched {
     /* Every answer of the host registry starts so; its success names the app id after it. */   \
     LINE(HostRegistry, "host registry:")                                                         \
     LINE(RegisteredAs, "host registry: registered as")                                           \
+    /* Qt 6.10+ registers the app id itself (it logs its own failure); Qt's version follows. */  \
+    LINE(LeftToQt, "host registry: left to Qt")                                                  \
+    /* Every line about the menu entry a start outside an install makes sure of starts so; the  \
+       entry written (its path and the program follow), and one that is right already (its     \
+       path follows). */                                                                         \
+    LINE(MenuEntry, "menu entry:")                                                               \
+    LINE(MenuEntryWritten, "menu entry: written:")                                               \
+    LINE(MenuEntryRight, "menu entry: starts this Quillon already:")                             \
     /* The portal's global shortcuts: bound (found in the desktop's list, or bound by a call),  \
        refused, and each press the desktop passes on. */                                         \
     LINE(ListedAsBound, "global shortcuts: listed as bound:")                                    \

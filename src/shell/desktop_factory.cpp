@@ -10,6 +10,7 @@
 #include "toolkit/program_values.h"
 
 #if defined(Q_OS_LINUX)
+#include "hotkey/wayland/menu_entry.h"
 #include "hotkey/wayland/wayland_desktop.h"
 #endif
 
@@ -25,6 +26,15 @@ bool chooseWindowSystem() {
         return qputenv("QT_QPA_PLATFORM", "wayland;xcb");
 #endif
     return false;
+}
+
+void makeKnownToDesktop(const QString& appId) {
+#if defined(Q_OS_LINUX)
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("wayland")))
+        wayland::ensureOwnMenuEntry(appId);
+#else
+    Q_UNUSED(appId);
+#endif
 }
 
 // X11 window managers and Wayland desktops decide by themselves whom they let to the front.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 #include "desktop/desktop.h"
@@ -12,6 +14,11 @@ namespace quillon {
 // The choice is made through QT_QPA_PLATFORM; true when it was set here and is to be taken back
 // once the application exists (programs Quillon starts choose for themselves).
 bool chooseWindowSystem();
+
+// Before the application exists, where it is to run on Wayland: the user's menu entry of appId
+// written for this Quillon where the desktop has none, so that the desktop portal, which Qt 6.10+
+// tells the app id as it starts, knows the program (see wayland/menu_entry.h).
+void makeKnownToDesktop(const QString& appId);
 
 // Before the application exists, as a later start hands over: the running Quillon may bring
 // its window to the front although this start, not it, is the program the user just started.

@@ -13,6 +13,9 @@ bool chooseWindowSystem() {
     return false;
 }
 
+// Windows knows a program without a menu entry.
+void makeKnownToDesktop(const QString&) {}
+
 void letRunningQuillonTakeTheFront() {
     win32::WindowControl::letOtherProgramsTakeTheFront();
 }

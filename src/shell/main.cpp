@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     // Before the application exists: its windows carry the id to the desktop, which finds the
     // menu entry of that name, and the desktop portal knows the program by it.
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLON_APP_ID));
+    makeKnownToDesktop(QStringLiteral(QUILLON_APP_ID));
     QuillonApplication app(argc, argv);
     if (windowSystemChosen)
         qunsetenv("QT_QPA_PLATFORM");

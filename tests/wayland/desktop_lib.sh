@@ -10,13 +10,21 @@
 #                                  its private system bus, the session bus, PipeWire, the user's
 #                                  keyboard and mouse (the overview closed) and the portal
 #                                  GNOME_MAJOR is the shell's major version
-#   gnome_pick_snippet [SHOTS]     on GNOME: the picker command, a click on its first snippet
+#   gnome_pick_snippet [SHOTS]     on GNOME: the user's hotkey (GNOME 48+: Ctrl+K, bound through
+#                                  the portal at Quillon's first start; GNOME 43: the picker
+#                                  command), a click on its first snippet
 #                                  (answer_box_after); SHOTS-picker.png and SHOTS-box.png, given
 #                                  a prefix
 #   gnome_picker_shown IN OUT [SHOT]  on GNOME: the picker takes the focus from the target and is
 #                                  drawn
 #   gnome_give_consent [SHOT]      on GNOME: the desktop's question answered as a user does
 #                                  ("Allow remote interaction" on, "Share"); SHOT, a picture of it
+#   button_shows NAME, button_pressed NAME  a button of a desktop program's dialog, found by its
+#                                  name through the accessibility bus, shows; ... and is pressed
+#   shortcut_question_answered BUTTON LOG  the desktop's question about Quillon's shortcut at its
+#                                  first start (GNOME 48+: "Add Keyboard Shortcuts"; Plasma 6.7:
+#                                  "Global Shortcuts Requested") answered with BUTTON, where it
+#                                  asks, until the desktop bound it (LOG, Quillon's log, says so)
 #   portal_restores_sessions       the portal restores remote desktop sessions (its version 2)
 #   remote_session_active          a remote desktop session other than the ring's own is open in
 #                                  mutter: GNOME shows its "being controlled" indicator for it
@@ -33,6 +41,12 @@
 #                                  the file SNIPPET, or else the ring's "zeichen.txt" of
 #                                  character_table.py; what the ring reads from Quillon (its log
 #                                  lines QUILLON_LOG_*, see load_ring_facts) from BUILD_DIR
+#   quillon_menu_entry APP_ID      Quillon's menu entry as RING_QUILLON has it: "installed" (the
+#                                  default; written by the install's own step) or "unpacked" (none:
+#                                  Quillon writes it at its start); ENTRY_AT_FIRST_START is what
+#                                  Quillon's log then says of it
+#   quillon_entry_is WORDS LOG     Quillon's log LOG says WORDS of its menu entry; else ENTRY_FAULT
+#                                  says what it said
 #   start_quillon                  Quillon started as a user starts it
 #   start_target TITLE             the text target of the ring's build folder BUILD; returns once it
 #                                  has the focus. RING_TARGET
@@ -54,7 +68,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 readonly TARGET_OUT_NAME=target.txt
-readonly KEY_ESC=1 KEY_SPACE=57 KEY_O=24 KEY_A=30 KEY_DELETE=111 KEY_LEFTMETA=125
+readonly KEY_ESC=1 KEY_SPACE=57 KEY_O=24 KEY_A=30 KEY_K=37 KEY_DELETE=111 KEY_LEFTMETA=125
 readonly GNOME_SCREEN_WIDTH=1280 GNOME_SCREEN_HEIGHT=1024
 # The picker's inside (394 x 400) and Qt's own window frame on GNOME, which draws none for its
 # programs: 30 pixels of title bar above, 3 at the other sides. mutter centres new windows here,
@@ -66,6 +80,8 @@ readonly PICKER_LIST_TOP=2
 # remote interaction".
 readonly SHARE_BUTTON_43='842 400' SHARE_BUTTON_48='927 300' REMOTE_SWITCH_48='884 435'
 readonly RING_DISPLAY=wayland-q
+# The buttons that grant Quillon its shortcut in the desktops' questions.
+readonly GNOME_ADD_BUTTON=Add KDE_OK_BUTTON=OK
 readonly QUILLON_LOG_RULES='quillon.*.debug=false;quillon.*=true'
 DESKTOP_PROCESSES=()
 # Every wait of a desktop ring also watches the desktop: one that died fails the ring at once,
@@ -81,7 +97,34 @@ desktop_begin() {
   RING_WAYLAND_DISPLAY=$RING_DISPLAY
   RING_ENV=("DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/run/bus" "XDG_CURRENT_DESKTOP=$1" "XDG_SESSION_TYPE=wayland"
     "XDG_CONFIG_HOME=$WORK/home/.config" "XDG_DATA_HOME=$WORK/home/.local/share" "XDG_CACHE_HOME=$WORK/home/.cache"
-    "QT_QPA_PLATFORM=wayland" "QT_LOGGING_RULES=$QUILLON_LOG_RULES")
+    "QT_QPA_PLATFORM=wayland" "QT_LOGGING_RULES=$QUILLON_LOG_RULES"
+    "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1")
+  ATSPI_BUTTON=$(ring_program "$(dirname "${BASH_SOURCE[0]}")/atspi_button.py")
+}
+
+button_shows() {
+  as_user python3 "$ATSPI_BUTTON" "$1"
+}
+
+button_pressed() {
+  as_user python3 "$ATSPI_BUTTON" "$1" press
+}
+
+shortcut_bound_in() {
+  grep -qF -e "$QUILLON_LOG_LISTED_AS_BOUND" -e "$QUILLON_LOG_BOUND" "$1"
+}
+
+shortcut_asked_or_bound() {
+  button_shows "$1" || shortcut_bound_in "$2"
+}
+
+shortcut_question_answered() {
+  local button=$1 log=$2
+  WAIT_BOUND_SECONDS=90 wait_for "the desktop's question about the shortcut, or its binding" \
+    shortcut_asked_or_bound "$button" "$log"
+  shortcut_bound_in "$log" && return 0
+  wait_for "the press of $button" button_pressed "$button"
+  wait_for "the desktop to bind Quillon's shortcut" shortcut_bound_in "$log"
 }
 
 gnome_begin() {
@@ -171,11 +214,18 @@ screen_not_white_at() {
   [ "$(convert "$WORK/screen.png" -format "%[pixel:p{$1,$2}]" info:)" != "srgba(255,255,255,1)" ]
 }
 
-# The key the user bound runs the picker command; the picker takes the focus from the target.
+# The user's hotkey; the picker takes the focus from the target. GNOME 48 and later have bound
+# Ctrl+K for Quillon; on GNOME 43 the key the user bound runs the picker command. (GNOME 50 leaves
+# a picker that the command shows after a text behind the target, without the focus: the command
+# has no activation token to hand on.)
 gnome_pick_snippet() {
   local shots=${1:-} in out
   read -r in out <<<"$(target_focus_counts)"
-  as_user "$APP/quillon" --picker
+  if ((GNOME_MAJOR >= 48)); then
+    user_input "ctrl+$KEY_K"
+  else
+    as_user "$APP/quillon" --picker
+  fi
   gnome_picker_shown "$in" "$out" "${shots:+$shots-picker.png}"
   PICKER_ASIDE="$((in + 1)) $((out + 1))"
   [ -n "$shots" ] && BOX_SHOT=$shots-box.png
@@ -342,6 +392,29 @@ quillon_app() {
   fi
   [ "$(id -u)" -eq 0 ] && chown -R "$RING_USER:" "$APP"
   return 0
+}
+
+quillon_menu_entry() {
+  local app_id=$1 sources
+  sources=$(dirname "${BASH_SOURCE[0]}")/../..
+  case "${RING_QUILLON:=installed}" in
+    installed)
+      XDG_DATA_HOME=$WORK/home/.local/share cmake -DSOURCE_DIR="$sources" -DPREFIX="$APP" -DAPP_ID="$app_id" \
+        -P "$sources/cmake/InstallDesktopEntry.cmake" >/dev/null
+      [ "$(id -u)" -eq 0 ] && chown -R "$RING_USER:" "$WORK/home/.local"
+      ENTRY_AT_FIRST_START=$QUILLON_LOG_MENU_ENTRY_RIGHT
+      ;;
+    unpacked)
+      ENTRY_AT_FIRST_START="$QUILLON_LOG_MENU_ENTRY_WRITTEN $WORK/home/.local/share/applications/$app_id.desktop starts $APP/quillon"
+      ;;
+    *) fail "RING_QUILLON is installed or unpacked, not $RING_QUILLON" ;;
+  esac
+}
+
+quillon_entry_is() {
+  grep -qF "$1" "$2" && return 0
+  ENTRY_FAULT="Quillon's menu entry: not \"$1\" but: $(grep -F "$QUILLON_LOG_MENU_ENTRY" "$2")"
+  return 1
 }
 
 # Each start logs to a file of its own: quillon.log, quillon-2.log, ...

@@ -5,8 +5,10 @@
 // with "done"; "ready" once the session runs, after the line "session PATH" naming it. mutter
 // has no absolute pointer without a screen cast, so a click first pushes the pointer into the
 // top left corner and moves it from there.
-// Pictures come from the shell's screenshot service, which serves only the desktop's own
-// screenshot tool: the helper takes that tool's bus name.
+// Pictures come from the shell's screenshot service, which serves only the desktop's own callers:
+// the helper takes their bus names, the screenshot tool's (GNOME 43, 48) and, from GNOME 50 on,
+// which serves that tool no longer, the media keys' of the settings daemon, which the ring's
+// desktop does not run.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusInterface>
@@ -50,8 +52,9 @@ int main(int argc, char** argv) {
     session.setTimeout(kStartTimeoutMs);
     if (!succeeded(session.call(QStringLiteral("Start"))))
         return 1;
-    if (!bus.registerService(QStringLiteral("org.gnome.Screenshot")))
-        std::fprintf(stderr, "no screenshots: the name org.gnome.Screenshot is taken\n");
+    for (const char* name : {"org.gnome.Screenshot", "org.gnome.SettingsDaemon.MediaKeys"})
+        if (!bus.registerService(QString::fromLatin1(name)))
+            std::fprintf(stderr, "no screenshots: the name %s is taken\n", name);
     // The ring tells its own session from those of the program under test by this path.
     std::cout << "session " << qPrintable(created.value().path()) << "\nready" << std::endl;
 

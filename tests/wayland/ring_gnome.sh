@@ -22,6 +22,8 @@ readonly TARGET_TITLE='Notizen – Grüße'
 gnome_begin "$BUILD" "$layout"
 quillon_app "$BUILD"
 start_quillon
+# GNOME 48 and later ask about Quillon's shortcut at its first start: the user adds it.
+((GNOME_MAJOR < 48)) || shortcut_question_answered "$GNOME_ADD_BUTTON" "$WORK/quillon.log"
 wait_for "Quillon's start to hand requests over" quillon_listening
 start_target "$TARGET_TITLE"
 

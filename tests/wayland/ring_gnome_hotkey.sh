@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The hotkey from the desktop on GNOME 48 and later (gnome-shell headless, its real portal): Quillon,
-# known to the desktop by its menu entry, introduces itself by its app id and asks for its hotkey
-# through the portal's global shortcuts; GNOME asks the user ("Add Keyboard Shortcuts"), the user
-# adds it, and Ctrl+K pressed on the seat's keyboard in the ring's text target opens the picker.
-# Quillon started a second time finds its shortcut bound: GNOME asks nothing, Ctrl+K opens the
-# picker again.
+# known to the desktop by its app id, asks for its hotkey through the portal's global shortcuts;
+# GNOME asks the user ("Add Keyboard Shortcuts"), the user adds it, and Ctrl+K pressed on the seat's
+# keyboard in the ring's text target opens the picker. Quillon started a second time finds its
+# shortcut bound: GNOME asks nothing, Ctrl+K opens the picker again.
+# RING_QUILLON chooses how Quillon is there: "installed" (the default: its menu entry as `cmake
+# --install` writes it) or "unpacked" (a folder without one: Quillon writes its entry at its start).
 #   ring_gnome_hotkey.sh BUILD_DIR LAYOUT APP_ID [SCREENSHOT_FOLDER]
 # The ring's user must be able to write SCREENSHOT_FOLDER (default: $QUILLON_RING_SHOTS).
 source "$(dirname "$0")/desktop_lib.sh"
@@ -14,25 +15,14 @@ layout=${2:?layout}
 app_id=${3:?app id}
 shots=${4:-${QUILLON_RING_SHOTS:-}}
 readonly TARGET_TITLE='Notizen – Kürzel'
-readonly KEY_K=37 KEY_S=31 KEY_E=18
-readonly ADD_BUTTON=Add
+readonly KEY_S=31 KEY_E=18
 shot_prefix=${shots:+$shots/gnome-hotkey-$layout}
 
 gnome_begin "$BUILD" "$layout"
-ATSPI_BUTTON=$(ring_program "$(dirname "$0")/atspi_button.py")
 # Before 48 GNOME serves no global shortcuts to programs: the ring is skipped (ctest's code 77).
 ((GNOME_MAJOR >= 48)) || { note "GNOME $GNOME_MAJOR serves no global shortcuts to programs"; exit 77; }
 quillon_app "$BUILD"
-# The menu entry as `cmake --install` writes it, starting the Quillon under test: the desktop
-# accepts an app id only where a menu entry of that name exists.
-cat >"$WORK/home/.local/share/applications/$app_id.desktop" <<ENTRY
-[Desktop Entry]
-Type=Application
-Name=Quillon
-Exec="$APP/quillon"
-Terminal=false
-ENTRY
-[ "$(id -u)" -eq 0 ] && chown -R "$RING_USER:" "$WORK/home/.local"
+quillon_menu_entry "$app_id"
 
 # The portal's logs (it is started by the session bus) and the shell's, after a failure of the
 # desktop's side.
@@ -55,33 +45,29 @@ quillon_says() {
   grep -qF "${patterns[@]}" "$log"
 }
 
-# The host registry took Quillon's app id: its line of success ends with it.
+# The host registry took Quillon's app id: its line of success ends with it. With Qt 6.10 and later
+# Quillon leaves the registration to Qt, which logs only its failure.
 registered_as_app_id() {
   local line
+  grep -qF "Failed to register with host portal" "$1" && return 1
   while IFS= read -r line; do
-    [[ $line == *"$QUILLON_LOG_REGISTERED_AS $app_id" ]] && return 0
+    [[ $line == *"$QUILLON_LOG_REGISTERED_AS $app_id" || $line == *"$QUILLON_LOG_LEFT_TO_QT "* ]] && return 0
   done <"$1"
   return 1
 }
 
-button_shows() {
-  as_user python3 "$ATSPI_BUTTON" "$1"
-}
-
-button_pressed() {
-  as_user python3 "$ATSPI_BUTTON" "$1" press
-}
-
-# start_quillon, then its line of the host registry, which must be the one of success.
+# start_quillon, then its lines of the menu entry (what it says is $1) and the host registry, which
+# must be those of success.
 start_registered_quillon() {
   start_quillon
   local log=$WORK/quillon.log
   ((QUILLON_STARTS == 1)) || log=$WORK/quillon-$QUILLON_STARTS.log
   QUILLON_START_LOG=$log
   wait_for "Quillon's word with the host registry" quillon_says "$log" "$QUILLON_LOG_HOST_REGISTRY"
+  quillon_entry_is "$1" "$log" || { desktop_side_log; fail "$ENTRY_FAULT"; }
   if ! registered_as_app_id "$log"; then
     desktop_side_log
-    fail "the desktop did not take Quillon's app id: $(grep -F "$QUILLON_LOG_HOST_REGISTRY" "$log")"
+    fail "the desktop did not take Quillon's app id: $(grep -F -e "$QUILLON_LOG_HOST_REGISTRY" -e "host portal" "$log")"
   fi
 }
 
@@ -144,10 +130,10 @@ settings_picture() {
 }
 
 # The first start: GNOME asks whether Quillon may have its shortcut; the user adds it.
-start_registered_quillon
-WAIT_BOUND_SECONDS=90 wait_for "GNOME's question about the shortcut (its button $ADD_BUTTON)" button_shows "$ADD_BUTTON"
+start_registered_quillon "$ENTRY_AT_FIRST_START"
+WAIT_BOUND_SECONDS=90 wait_for "GNOME's question about the shortcut (its button $GNOME_ADD_BUTTON)" button_shows "$GNOME_ADD_BUTTON"
 [ -z "$shot_prefix" ] || user_input "screenshot $shot_prefix-question.png"
-wait_for "the press of $ADD_BUTTON" button_pressed "$ADD_BUTTON"
+wait_for "the press of $GNOME_ADD_BUTTON" button_pressed "$GNOME_ADD_BUTTON"
 hotkey_bound "first start"
 grep -F "$QUILLON_LOG_BIND_ANSWERED" "$QUILLON_START_LOG" | sed 's/^/-- first start: /' || true
 start_target "$TARGET_TITLE"
@@ -159,12 +145,12 @@ hotkey_opens_picker first
 stop_quillon
 wait_for "the target in front once Quillon has ended" target_in_front
 read -r in out <<<"$(target_focus_counts)"
-start_registered_quillon
+start_registered_quillon "$QUILLON_LOG_MENU_ENTRY_RIGHT"
 asked_or_answered() {
-  button_shows "$ADD_BUTTON" || bound_or_refused
+  button_shows "$GNOME_ADD_BUTTON" || bound_or_refused
 }
 WAIT_BOUND_SECONDS=60 wait_for "the desktop's answer about the shortcut, or its question" asked_or_answered
-if button_shows "$ADD_BUTTON"; then
+if button_shows "$GNOME_ADD_BUTTON"; then
   [ -z "$shot_prefix" ] || user_input "screenshot $shot_prefix-asked-again.png"
   fail "GNOME asked again about the shortcut at Quillon's second start"
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole road on the real KDE Plasma desktop (kwin_wayland, headless; Plasma 5.27 or 6) with
 # its real portal:
-# Quillon binds its hotkey through the portal's global shortcuts, the user presses Ctrl+K as a key
+# Quillon binds its hotkey through the portal's global shortcuts (Plasma 6.7 asks the user first),
+# the user presses Ctrl+K as a key
 # of the desktop in the ring's text target, clicks the snippet in the picker, and the target
 # receives every character of it exactly, or the box named the characters the layout lacks and
 # the user chose to type the text without them. Quillon started a second time gets its hotkey
@@ -9,17 +10,17 @@
 #   ring_kde.sh BUILD_DIR LAYOUTS [ACTIVE]    LAYOUTS as KDE lists them ("us,de"), ACTIVE the
 #                                             index of the active one (0 unless given)
 # RING_TARGET chooses the target program: qt (the default) or gtk (see start_target in
-# desktop_lib.sh).
+# desktop_lib.sh); RING_QUILLON, whether Quillon is installed or unpacked (quillon_menu_entry there).
 source "$(dirname "$0")/desktop_lib.sh"
 
 BUILD=$(readlink -f "${1:?build folder}")
 layouts=${2:?layouts}
 active=${3:-0}
-readonly KEY_K=37
 readonly TARGET_TITLE='Notizen – Grüße'
 # Where the desktop does not tell programs the title of the window in front, the caption ends
 # after "in" (KWin shows it without the blank).
 readonly PICKER_CAPTION="Texte erstellen in"
+app_id=$(sed -n 's/^QUILLON_APP_ID:STRING=//p' "$BUILD/CMakeCache.txt")
 
 desktop_begin KDE
 cat >"$WORK/home/.config/kxkbrc" <<CONFIG
@@ -32,11 +33,13 @@ start_session_bus
 start_pipewire
 # Plasma 6 asks the user before a program may control the keyboard, in a dialog of the full
 # workspace, which this desktop lacks: without it the portal refuses at once. A desktop with
-# nobody at it grants the permission in advance, here for programs without an app id (Plasma 5
-# asks nothing and does not look at it).
-as_user dbus-send --session --print-reply --dest=org.freedesktop.impl.portal.PermissionStore \
-  /org/freedesktop/impl/portal/PermissionStore org.freedesktop.impl.portal.PermissionStore.SetPermission \
-  string:kde-authorized boolean:true string:remote-desktop string: array:string:yes >/dev/null
+# nobody at it grants the permission in advance, here for Quillon's app id, and for programs
+# without one where the portal takes none (Plasma 5 asks nothing and does not look at it).
+for granted in "$app_id" ""; do
+  as_user dbus-send --session --print-reply --dest=org.freedesktop.impl.portal.PermissionStore \
+    /org/freedesktop/impl/portal/PermissionStore org.freedesktop.impl.portal.PermissionStore.SetPermission \
+    string:kde-authorized boolean:true string:remote-desktop string:"$granted" array:string:yes >/dev/null
+done
 
 # kwin_wayland carries a file capability that containers refuse: a copy has none. KWin's fake
 # input (the user's keyboard and mouse here) is kept for programs it knows unless told otherwise.
@@ -123,11 +126,12 @@ start_user_input "$BUILD/kwin_user_input"
 
 start_portal
 quillon_app "$BUILD"
+quillon_menu_entry "$app_id"
 start_quillon
-hotkey_bound() {
-  grep -qF -e "$QUILLON_LOG_LISTED_AS_BOUND" -e "$QUILLON_LOG_BOUND" "$1"
-}
-wait_for "Quillon's hotkey to be bound by the desktop" hotkey_bound "$WORK/quillon.log"
+# Plasma 6.7 asks about the shortcut at Quillon's first start (the user grants it); earlier ones bind
+# it without a question.
+shortcut_question_answered "$KDE_OK_BUTTON" "$WORK/quillon.log"
+quillon_entry_is "$ENTRY_AT_FIRST_START" "$WORK/quillon.log" || fail "$ENTRY_FAULT"
 start_target "$TARGET_TITLE"
 wait_for "the target in front" window_active "$TARGET_TITLE"
 
@@ -151,7 +155,8 @@ fi
 # opens the picker as before.
 stop_quillon
 start_quillon
-wait_for "Quillon's hotkey to be bound again at its second start" hotkey_bound "$WORK/quillon-2.log"
+wait_for "Quillon's hotkey to be bound again at its second start" shortcut_bound_in "$WORK/quillon-2.log"
+quillon_entry_is "$QUILLON_LOG_MENU_ENTRY_RIGHT" "$WORK/quillon-2.log" || fail "$ENTRY_FAULT"
 target_brought_to_front() {
   activate_window "$TARGET_TITLE" && window_active "$TARGET_TITLE"
 }

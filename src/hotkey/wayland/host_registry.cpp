@@ -1,6 +1,7 @@
 #include "hotkey/wayland/host_registry.h"
 
 #include <QDBusMessage>
+#include <QVersionNumber>
 
 #include "hotkey/wayland/portal_request.h"
 #include "hotkey/wayland/wayland_log.h"
@@ -11,6 +12,13 @@ bool registerWithHostRegistry(const QDBusConnection& bus, const QString& appId) 
     if (appId.isEmpty()) {
         qCInfo(waylandLog) << watched::kHostRegistry << "no app id to register";
         return false;
+    }
+    // Qt 6.10 and later register the application's desktop file name themselves as it starts; a
+    // second Register would only be refused.
+    if (QVersionNumber::fromString(QString::fromLatin1(qVersion())) >= QVersionNumber(6, 10)) {
+        qCInfo(waylandLog).noquote() << watched::kLeftToQt << qVersion() << "- it registers the app id" << appId
+                                     << "at its start";
+        return true;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
                                                        QStringLiteral("org.freedesktop.host.portal.Registry"),

@@ -13,7 +13,8 @@ namespace quillon::wayland {
 // property read included, ties the connection to the empty id for good. So this runs before any
 // other portal call. A portal without the registry (before 1.19, Debian 12) or a desktop without
 // the app's desktop file refuses; that is logged and the program goes on as before. True when the
-// portal took the id.
+// portal took the id. Qt 6.10 and later register the application's desktop file name themselves
+// as it starts (and log their own failure, qt.qpa.services): then nothing is sent, and true.
 bool registerWithHostRegistry(const QDBusConnection& bus, const QString& appId);
 
 }  // namespace quillon::wayland
