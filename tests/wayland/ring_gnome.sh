@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole road on the real GNOME desktop (gnome-shell, headless) with its real portal: the
-# user's hotkey runs "quillon --picker" (GNOME 43 has no global shortcuts for programs), the user
-# clicks the snippet in the picker, allows the remote control in the desktop's question, and the
+# user's hotkey (GNOME 48 and later: Ctrl+K, which the user adds in GNOME's question at Quillon's
+# first start; GNOME 43, which has no global shortcuts for programs: a key that runs "quillon
+# --picker") opens the picker, the user clicks the snippet in the picker, allows the remote control in the desktop's question, and the
 # ring's text target receives every character of the snippet exactly, or the box named the
 # characters the layout lacks and the user chose to type the text without them.
 # Where the portal restores sessions (GNOME 44 and later), the question comes once: the next text
@@ -81,6 +82,7 @@ read -r in out <<<"$(target_focus_counts)"
 stop_quillon
 start_quillon
 wait_for "the new start to hand requests over" quillon_listening
+((GNOME_MAJOR < 48)) || wait_for "the shortcut bound again, unasked" shortcut_bound_in "$WORK/quillon-2.log"
 wait_for "Quillon's window in front" target_focus_reached "$in" $((out + 1))
 click_into_target
 type_unasked "next start" restart
