@@ -80,7 +80,8 @@ readonly PICKER_LIST_TOP=2
 # remote interaction".
 readonly SHARE_BUTTON_43='842 400' SHARE_BUTTON_48='927 300' REMOTE_SWITCH_48='884 435'
 readonly RING_DISPLAY=wayland-q
-# The buttons that grant Quillon its shortcut in the desktops' questions.
+# The buttons that grant Quillon its shortcut in the desktops' questions; read by the rings.
+# shellcheck disable=SC2034
 readonly GNOME_ADD_BUTTON=Add KDE_OK_BUTTON=OK
 readonly QUILLON_LOG_RULES='quillon.*.debug=false;quillon.*=true'
 DESKTOP_PROCESSES=()
@@ -394,6 +395,8 @@ quillon_app() {
   return 0
 }
 
+# ENTRY_AT_FIRST_START is read by the rings that source this.
+# shellcheck disable=SC2034
 quillon_menu_entry() {
   local app_id=$1 sources
   sources=$(dirname "${BASH_SOURCE[0]}")/../..
@@ -413,6 +416,8 @@ quillon_menu_entry() {
 
 quillon_entry_is() {
   grep -qF "$1" "$2" && return 0
+  # Read by the rings that source this.
+  # shellcheck disable=SC2034
   ENTRY_FAULT="Quillon's menu entry: not \"$1\" but: $(grep -F "$QUILLON_LOG_MENU_ENTRY" "$2")"
   return 1
 }
