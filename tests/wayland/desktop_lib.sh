@@ -418,7 +418,7 @@ quillon_entry_is() {
   grep -qF "$1" "$2" && return 0
   # Read by the rings that source this.
   # shellcheck disable=SC2034
-  ENTRY_FAULT="Quillon's menu entry: not \"$1\" but: $(grep -F "$QUILLON_LOG_MENU_ENTRY" "$2")"
+  ENTRY_FAULT="Quillon logged not \"$1\" of its menu entry but: $(grep -F "$QUILLON_LOG_MENU_ENTRY" "$2")"
   return 1
 }
 
