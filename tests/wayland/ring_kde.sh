@@ -111,9 +111,13 @@ window_active() {
   awk -F'|' -v caption="$1" '$1 == caption && $4 == "true" { found = 1 } END { exit !found }' <<<"$KWIN_WINDOWS"
 }
 
-# "x|y" of the window captioned $1 in the last list.
-window_origin_of() {
-  awk -F'|' -v caption="$1" '$1 == caption { print $2 "|" $3; exit }' <<<"$KWIN_WINDOWS"
+# "x|y" of the top left of the picker's list (the picker captioned $1) in the last list. Where
+# KWin draws no frame around a window (Plasma 6.7 here, without its decoration plugins), Qt 6.11
+# draws its own inside it: a title bar above, thin sides, told by the window's size.
+picker_list_origin() {
+  awk -F'|' -v caption="$1" -v width="$PICKER_WIDTH" -v height="$PICKER_HEIGHT" '$1 == caption {
+    split($5, size, "x"); side = (size[1] - width) / 2
+    print $2 + side "|" $3 + size[2] - height - side; exit }' <<<"$KWIN_WINDOWS"
 }
 
 # The layout of the user's choice among those listed.
@@ -138,7 +142,7 @@ wait_for "the target in front" window_active "$TARGET_TITLE"
 user_input "ctrl+$KEY_K"
 wait_for "the picker captioned '$PICKER_CAPTION'" window_active "$PICKER_CAPTION"
 check_desktop_alive
-IFS='|' read -r x y <<<"$(window_origin_of "$PICKER_CAPTION")"
+IFS='|' read -r x y <<<"$(picker_list_origin "$PICKER_CAPTION")"
 answer_box_after user_input "click $((x + 80)) $((y + PICKER_LIST_TOP + QUILLON_PICKER_ENTRY_HEIGHT / 2))"
 
 WAIT_BOUND_SECONDS=90 wait_for "the end of the snippet in the target" target_has_line ENDE
