@@ -1,5 +1,7 @@
 #include "desktop/key_code_typing.h"
 
+#include "desktop/keyboard_output.h"
+
 namespace quillon {
 
 namespace {
@@ -33,14 +35,38 @@ private:
     KeyCodeKeyboard& keyboard_;
 };
 
+// The characters the text types: a pair of surrogates is one, a lone half none.
+std::size_t characterCount(const QString& text) {
+    std::size_t count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            continue;
+        ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
 void TypeText(const QString& text, KeyCodeKeyboard& keyboard) {
     if (text.isEmpty())
         return;
+    const std::size_t total = characterCount(text);
+    std::size_t typed = 0;
     TypingSession session(keyboard, text);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        if (QChar::isSurrogate(c) && !pair)
+            continue;  // a lone half of a surrogate pair is no character: nothing to type
+        const char32_t next = pair ? QChar::surrogateToUcs4(c, text[i + 1].unicode()) : c;
+        if (const TypingHalt halt = keyboard.mayGoOn(next); halt != TypingHalt::None)
+            throw TypingStopped(typed, total, next,
+                                halt == TypingHalt::StopAsked ? TypingStopped::Cause::Hotkey
+                                                              : TypingStopped::Cause::TargetLeftFront);
+        ++typed;
         if (const std::optional<KeyStroke> stroke = keyboard.keyFor(c)) {
             typeOnKey(keyboard, *stroke);
             keyboard.endCharacter();
@@ -50,7 +76,7 @@ void TypeText(const QString& text, KeyCodeKeyboard& keyboard) {
         // 255 with Shift, Ctrl and Alt held, which types nothing and may fire a shortcut in the
         // target: the desktop types the character itself. A surrogate pair is one character; its
         // second half is still looked up on its own first.
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        if (pair) {
             const char16_t low = text[i + 1].unicode();
             const std::optional<KeyStroke> lowStroke = keyboard.keyFor(low);
             ++i;
@@ -58,10 +84,8 @@ void TypeText(const QString& text, KeyCodeKeyboard& keyboard) {
                 typeOnKey(keyboard, *lowStroke);
             else
                 keyboard.typeCharacterWithoutKey(QChar::surrogateToUcs4(c, low));
-        } else if (!QChar::isSurrogate(c)) {
-            keyboard.typeCharacterWithoutKey(c);
         } else {
-            continue;  // a lone half of a surrogate pair is no character: nothing to type
+            keyboard.typeCharacterWithoutKey(c);
         }
         keyboard.endCharacter();
     }

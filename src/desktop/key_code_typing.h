@@ -21,9 +21,23 @@ struct KeyStroke {
     bool operator==(const KeyStroke&) const = default;
 };
 
+// Why a text must not go on (see KeyCodeKeyboard::mayGoOn).
+enum class TypingHalt { None, StopAsked, TargetLeftFront };
+
 // What a desktop that types through key codes (X11, Windows) gives the typing helper.
 class KeyCodeKeyboard {
 public:
+    // Asked before each character of a text, with that character (a whole code point): may it,
+    // and the characters after it up to the next question, go out? The desktop answers from the
+    // real desktop, as often as it needs to: the window that had the keyboard focus at
+    // beginTyping must have it still, and the user must not have asked to stop (stopTyping).
+    // Here, now and then, the desktop takes the program's events, so that a press of the hotkey
+    // can arrive, but none of the user's input to the program's own windows, which would start a
+    // second text inside this one. While the user holds a shift key it waits here, so that no key
+    // the user holds combines with the text's keys. The keys go out checked: a desktop that cannot
+    // take back what it has sent (X11) lets them go in small batches, each only once it has found
+    // the target still in front. After a halt the text ends and no further key goes out.
+    virtual TypingHalt mayGoOn(char32_t next) = 0;
     // The key for one UTF-16 code unit in the current layout; nullopt when no key gives it.
     virtual std::optional<KeyStroke> keyFor(char16_t c) = 0;
     // One key event, delivered like a real one to the window that has the keyboard focus.
@@ -46,7 +60,9 @@ protected:
 
 // Types text, code unit by code unit, into the window that has the keyboard focus: for each
 // the shift keys its key needs, the key, and the shift keys released again, back to back, then
-// endCharacter.
+// endCharacter. Before each character it asks mayGoOn; on a halt it throws TypingStopped, which
+// says how many characters went out (a surrogate pair counts as one; a lone half, which types
+// nothing, not at all).
 void TypeText(const QString& text, KeyCodeKeyboard& keyboard);
 
 }  // namespace quillon

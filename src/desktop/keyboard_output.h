@@ -9,18 +9,23 @@
 
 namespace quillon {
 
-// The user stopped a text while it was being typed (see KeyboardOutput::stopTyping); the message
-// says in German how far it got.
+// A text ended before its last character: the user stopped it (see KeyboardOutput::stopTyping),
+// or the window it went to was no longer the one in front. The message says in German why and
+// how far it got.
 class TypingStopped : public std::runtime_error {
 public:
+    enum class Cause { Hotkey, TargetLeftFront };
+
     // typed of the text's characters went out; next is the first one that did not (unused when
     // typed is 0).
-    TypingStopped(std::size_t typed, std::size_t total, char32_t next);
+    TypingStopped(std::size_t typed, std::size_t total, char32_t next, Cause cause = Cause::Hotkey);
 
     std::size_t typed() const { return typed_; }
+    Cause cause() const { return cause_; }
 
 private:
     std::size_t typed_;
+    Cause cause_;
 };
 
 // The user's wish to stop the text being typed, for a keyboard that types in steps and takes the
@@ -63,8 +68,9 @@ public:
     // The user asks to stop the text being typed (the hotkey pressed again while typeText runs):
     // true when one is, and typeText then ends after the character on its way, with no key held,
     // by throwing TypingStopped; a press after its last character is too late and changes
-    // nothing. A desktop that types a text in one short burst, during which no press can arrive,
-    // keeps this default.
+    // nothing. Every desktop that takes the program's events while it types answers it; only
+    // one that types a text in one short burst, during which no press can arrive, keeps this
+    // default.
     virtual bool stopTyping() { return false; }
 };
 

@@ -16,6 +16,8 @@ namespace quillon::watched {
 #define QUILLON_WATCHED_LOG_LINES(LINE)                                                            \
     /* The hotkey stopped a text; the number of characters typed before follows. */             \
     LINE(TextStopped, "the hotkey stopped the text after")                                       \
+    /* A text stopped as its window left the front; the number typed before follows. */         \
+    LINE(TextLeftFront, "the window left the front: the text stopped after")                     \
     /* The picker was clicked; the name of the snippet follows (a debug line). */               \
     LINE(Chosen, "chosen:")                                                                      \
     /* The box about characters on no key is shown, and its answer "type without them". */      \

@@ -208,7 +208,9 @@ void TForm4::FileListBox1Click() {
         try {
             desktop().keyboard().typeText(typed);
         } catch (const TypingStopped& stopped) {
-            qCInfo(lcHotkey) << watched::kTextStopped << stopped.typed() << "characters";
+            qCInfo(lcHotkey) << (stopped.cause() == TypingStopped::Cause::Hotkey ? watched::kTextStopped
+                                                                                 : watched::kTextLeftFront)
+                             << stopped.typed() << "characters";
             dialogs().showInformation(QString::fromUtf8(stopped.what()));
         }
     }

@@ -102,6 +102,7 @@ void FakeDesktop::beginTyping(const QString& text) {
     calls.push_back(QStringLiteral("beginTyping"));
     typing_ = codePointsOf(text);
     endsBefore_ = characterEnds.size();
+    typingInto_ = foreground;
     stopAsked_ = false;
 }
 
@@ -123,12 +124,14 @@ void FakeDesktop::typeCharacterWithoutKey(char32_t c) {
 
 void FakeDesktop::endCharacter() {
     characterEnds.push_back(keyEvents.size());
-    const std::size_t typed = characterEnds.size() - endsBefore_;
-    if (!whileTyping || typed >= typing_.size())
-        return;
-    whileTyping(typed);
+}
+
+TypingHalt FakeDesktop::mayGoOn(char32_t) {
+    if (whileTyping)
+        whileTyping(characterEnds.size() - endsBefore_);
     if (stopAsked_)
-        throw TypingStopped(typed, typing_.size(), typing_[typed]);
+        return TypingHalt::StopAsked;
+    return foreground == typingInto_ ? TypingHalt::None : TypingHalt::TargetLeftFront;
 }
 
 int FakeDesktop::startProgram(const QString& program, const QString& folder) {

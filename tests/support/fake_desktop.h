@@ -54,9 +54,10 @@ public:
     // Characters the desktop says before typing that it cannot type (like the portal's keyboard
     // for characters on no key of the layout); empty: it types every character.
     std::u32string untypable;
-    // A desktop whose typing takes a while, like Wayland's: called between two characters of a
-    // text with the number typed so far, while the test plays the user (presses the hotkey
-    // again). Unset: a desktop that types a text in one burst, which nothing can stop.
+    // A desktop whose typing takes a while: called before each character of a text with the
+    // number typed so far, while the test plays the user (presses the hotkey again, brings
+    // another window to the front). Unset: a desktop that types a text in one burst, which
+    // nothing can stop.
     std::function<void(std::size_t typed)> whileTyping;
     // The layout: low byte key, high byte shift bits; a missing character is on no key.
     std::map<char16_t, qint16> layout;
@@ -97,6 +98,7 @@ public:
     void endTyping() override;
     void typeCharacterWithoutKey(char32_t c) override;
     void endCharacter() override;
+    TypingHalt mayGoOn(char32_t next) override;
 
     int startProgram(const QString& program, const QString& folder) override;
     bool openWebPage(const QUrl& address) override;
@@ -105,6 +107,7 @@ private:
     AtomTable atoms_;
     std::u32string typing_;  // the characters of the text being typed
     std::size_t endsBefore_ = 0;  // characterEnds before it
+    WindowHandle typingInto_ = 0;  // the window in front when the text began
     bool stopAsked_ = false;
 };
 

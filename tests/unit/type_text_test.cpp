@@ -96,9 +96,74 @@ TEST_F(TypeTextTest, SurrogatePairIsLookedUpUnitByUnitAndTypedAsOneCharacter) {
 
     TypeText(QString::fromUtf16(u"\U0001F600x\xD800"), recording);
 
-    EXPECT_EQ(looked, (std::vector<char16_t>{0xD83D, 0xDE00, u'x', 0xD800}));
-    // The smiley as one character; a lone half of a pair types nothing.
+    // A lone half of a pair is no character: it is not looked up and types nothing.
+    EXPECT_EQ(looked, (std::vector<char16_t>{0xD83D, 0xDE00, u'x'}));
+    // The smiley as one character.
     EXPECT_EQ(recording.keyEvents, (std::vector<Event>{withoutKey(U'\U0001F600'), down(0x58), up(0x58)}));
+}
+
+// Before each character the desktop is asked whether the text may go on; a stop asked, or another
+// window in front, ends it there: the keys of the characters before have gone out, none of the
+// character asked about, and the session is closed (no key held, the user's state put back).
+TEST_F(TypeTextTest, AHaltBeforeACharacterEndsTheTextThereAndSaysHowFarItGot) {
+    constexpr WindowHandle kTarget = 7;
+    constexpr WindowHandle kOther = 9;
+    struct Case {
+        const char* name;
+        std::size_t haltBefore;  // characters typed when the halt comes
+        bool stopAsked;          // else another window comes to the front
+        std::size_t eventsSent;
+        const char* message;
+    };
+    // "aB" then a smiley (one character of two code units), then "c".
+    const QString text = QString::fromUtf16(u"aB\U0001F600c");
+    const Case cases[] = {
+        {"stop before the first", 0, true, 0, "Das Tippen wurde mit dem Hotkey angehalten. Es wurde nichts getippt."},
+        {"stop before B", 1, true, 2,
+         "Das Tippen wurde mit dem Hotkey angehalten. Der Text wurde nur bis vor dem Zeichen „B“ (U+0042) getippt "
+         "(1 von 4 Zeichen)."},
+        {"another window before the pair", 2, false, 6,
+         "Das Tippen wurde angehalten, weil das Fenster, in das getippt wurde, nicht mehr im Vordergrund war. Der "
+         "Text wurde nur bis vor dem Zeichen"},
+        {"another window before the last", 3, false, 7, "(3 von 4 Zeichen)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDesktop desktop;
+        desktop.useUsLayout();
+        desktop.foreground = kTarget;
+        desktop.whileTyping = [&](std::size_t typed) {
+            if (typed != c.haltBefore)
+                return;
+            if (c.stopAsked)
+                EXPECT_TRUE(desktop.stopTyping());
+            else
+                desktop.foreground = kOther;
+        };
+        try {
+            TypeText(text, desktop);
+            ADD_FAILURE() << "the text did not stop";
+        } catch (const TypingStopped& stopped) {
+            EXPECT_EQ(stopped.typed(), c.haltBefore);
+            EXPECT_EQ(stopped.cause(),
+                      c.stopAsked ? TypingStopped::Cause::Hotkey : TypingStopped::Cause::TargetLeftFront);
+            const QString message = QString::fromUtf8(stopped.what());
+            EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
+        }
+        EXPECT_EQ(desktop.keyEvents.size(), c.eventsSent);
+        EXPECT_EQ(desktop.characterEnds.size(), c.haltBefore);
+        EXPECT_EQ(desktop.calls.back(), QStringLiteral("endTyping"));
+    }
+}
+
+TEST_F(TypeTextTest, ATextThatKeepsItsWindowInFrontIsTypedWholeAskingBeforeEachCharacter) {
+    std::vector<std::size_t> asked;
+    fake->foreground = 7;
+    fake->whileTyping = [&](std::size_t typed) { asked.push_back(typed); };
+    TypeText(QString::fromUtf16(u"a\U0001F600\xD800" u"b"), *fake);
+    // The pair is one character, the lone half none.
+    EXPECT_EQ(asked, (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(fake->keyEvents, (std::vector<Event>{down(0x41), up(0x41), withoutKey(U'\U0001F600'), down(0x42), up(0x42)}));
 }
 
 }  // namespace

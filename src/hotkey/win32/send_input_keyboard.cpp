@@ -11,9 +11,6 @@ namespace quillon::win32 {
 
 namespace {
 
-// How long typing waits for the user to let go of Shift, Ctrl, Alt or the Windows keys.
-constexpr int kHeldKeysTimeoutMs = 1000;
-constexpr int kPollMs = 10;
 constexpr int kShiftLikeKeys[] = {VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU, VK_RMENU, VK_LWIN, VK_RWIN};
 
 bool isDown(int virtualKey) {
@@ -82,26 +79,35 @@ void SendInputKeyboard::character(char32_t c) {
     }
 }
 
+std::vector<quint8> SendInputKeyboard::heldShiftKeys() {
+    std::vector<quint8> held;
+    for (int key : kShiftLikeKeys)
+        if (isDown(key))
+            held.push_back(static_cast<quint8>(key));
+    return held;
+}
+
+void SendInputKeyboard::letGo(const std::vector<quint8>& keys) {
+    if (keys.empty())
+        return;
+    qCInfo(lcWin32, "%zu shift keys were still held after %d ms: released for the typing", keys.size(),
+           kHeldKeysTimeoutMs);
+    for (quint8 held : keys)
+        key(held, true);
+    flush();
+}
+
 void SendInputKeyboard::begin() {
     failedEvents_ = 0;
     // Keys the user still holds would turn the text into shortcuts.
     const QDeadlineTimer deadline(kHeldKeysTimeoutMs);
-    std::vector<int> held;
-    for (;;) {
-        held.clear();
-        for (int key : kShiftLikeKeys)
-            if (isDown(key))
-                held.push_back(key);
-        if (held.empty() || deadline.hasExpired())
-            break;
+    std::vector<quint8> held = heldShiftKeys();
+    while (!held.empty() && !deadline.hasExpired()) {
         QThread::msleep(kPollMs);
+        held = heldShiftKeys();
     }
     // Held past the wait: released for the typing, so no character becomes a shortcut.
-    if (!held.empty())
-        qCInfo(lcWin32, "%zu shift keys were still held after %d ms: released for the typing", held.size(),
-               kHeldKeysTimeoutMs);
-    for (int key : held)
-        this->key(static_cast<quint8>(key), true);
+    letGo(held);
 
     // CapsLock off for the typing, so every character comes out as it is looked up.
     lockWasOn_ = (GetKeyState(VK_CAPITAL) & 1) != 0;

@@ -15,6 +15,11 @@ namespace quillon::win32 {
 // come between them.
 class SendInputKeyboard {
 public:
+    // How long typing waits for the user to let go of Shift, Ctrl, Alt or the Windows keys, and
+    // how often it looks meanwhile.
+    static constexpr int kHeldKeysTimeoutMs = 1000;
+    static constexpr int kPollMs = 10;
+
     // Where the events go: SendInput itself, or a recorder in the tests.
     using Sender = decltype(&::SendInput);
     explicit SendInputKeyboard(Sender sender = &::SendInput);
@@ -28,6 +33,11 @@ public:
     void flush();
     // Before a text: waits for the shift keys the user still holds and switches CapsLock off.
     void begin();
+    // The shift keys (Shift, Ctrl, Alt, the Windows keys) held down now: between two characters
+    // of a text, where none of ours is down, the user's.
+    static std::vector<quint8> heldShiftKeys();
+    // Releases them for the typing, so that they do not combine with the text's keys.
+    void letGo(const std::vector<quint8>& keys);
     // After it: CapsLock back on if it was.
     void end();
 

@@ -14,7 +14,9 @@ class SendInputKeyboard;
 // The desktop on Windows itself: hotkeys with RegisterHotKey, the foreground window and its
 // title from the window manager of Windows, typing through SendInput on the layout of the
 // program's thread, one SendInput call per character as the key-code typing helper gives them,
-// programs and web pages through the shell.
+// each only while the window that was in front at the start is so still; between characters it
+// takes the program's events now and then, so that the hotkey stops a text. Programs and web
+// pages through the shell.
 class Win32Desktop : public Desktop, public Hotkeys, public TargetWindows, public KeyboardOutput, public KeyCodeKeyboard {
 public:
     // Requires a running QApplication.
@@ -38,6 +40,7 @@ public:
     WindowHandle handleOf(QWidget* window) override;
 
     void typeText(const QString& text) override;
+    bool stopTyping() override;
 
     std::optional<KeyStroke> keyFor(char16_t c) override;
     void sendKey(quint8 virtualKey, bool up) override;
@@ -45,6 +48,7 @@ public:
     void endTyping() override;
     void typeCharacterWithoutKey(char32_t c) override;
     void endCharacter() override;
+    TypingHalt mayGoOn(char32_t next) override;
 
 private:
     struct Impl;

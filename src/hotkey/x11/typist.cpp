@@ -84,8 +84,13 @@ void Typist::waitForReleasedShiftKeys(const Keymap& keymap) {
         QThread::msleep(kPollMs);
     }
     // Held past the wait: typing releases them, so no character becomes a shortcut.
-    for (std::uint8_t kc : held)
+    letGo(held);
+}
+
+void Typist::letGo(const std::vector<std::uint8_t>& keycodes) {
+    for (std::uint8_t kc : keycodes)
         send(kc, true);
+    xcb_flush(connection_);
 }
 
 void Typist::begin(const Keymap& keymap, const QString& text) {
@@ -278,6 +283,25 @@ void Typist::character(const Keymap& keymap, char32_t c) {
         restoreBy_ = Clock::now() + kBusyTargetLimit;
         scheduleRestore(kTargetLatency);
     }
+}
+
+bool Typist::needsRowsFor(const Keymap& keymap, char32_t c) const {
+    if (keymap.find(c) || keymap.findInOtherGroup(c) || keymap.spareKeycodes().empty())
+        return false;
+    const xkb_keysym_t keysym = xkb_utf32_to_keysym(c);
+    return keysym != XKB_KEY_NoSymbol && borrowedFor(keysym) == 0;
+}
+
+void Typist::prepareFor(const Keymap& keymap, char32_t c) {
+    if (!needsRowsFor(keymap, c))
+        return;
+    const xkb_keysym_t keysym = xkb_utf32_to_keysym(c);
+    const auto at = std::find(spareNeeded_.begin() + static_cast<std::ptrdiff_t>(spareNext_), spareNeeded_.end(), keysym);
+    const auto position = static_cast<std::size_t>(at - spareNeeded_.begin());
+    // A character the text did not announce: a batch of its own, which character() finds then.
+    if (at == spareNeeded_.end())
+        spareNeeded_.push_back(keysym);
+    mapNextBatch(keymap, position);
 }
 
 std::uint8_t Typist::borrowedFor(std::uint32_t keysym) const {

@@ -38,6 +38,15 @@ public:
     // Puts CapsLock, key repeat and the user's group back as they were.
     void end();
 
+    // True when c is a character on no key whose symbol no spare key code carries now: typing it
+    // changes the keymap, which must not happen inside a batch (see TypingGate).
+    bool needsRowsFor(const Keymap& keymap, char32_t c) const;
+    // Puts c's symbol, and those of the spare characters after it, on spare key codes, where
+    // needsRowsFor says so; before a batch opens.
+    void prepareFor(const Keymap& keymap, char32_t c);
+    // Releases keys the user holds, so that they do not combine with the text's keys.
+    void letGo(const std::vector<std::uint8_t>& keycodes);
+
     // Gives the spare key codes their empty rows back.
     void restoreKeymap();
     // Lets go of the spare key codes that no longer carry the symbol we put there: a new keymap

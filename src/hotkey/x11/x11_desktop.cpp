@@ -1,14 +1,18 @@
 #include "hotkey/x11/x11_desktop.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 
 #include "desktop/atom_table.h"
+#include "desktop/typing_events.h"
 #include "hotkey/x11/hotkey_grabs.h"
 #include "hotkey/x11/keymap.h"
+#include "hotkey/x11/typing_gate.h"
 #include "hotkey/x11/typist.h"
 #include "hotkey/x11/window_control.h"
 #include "hotkey/x11/x11_log.h"
@@ -22,6 +26,14 @@ namespace quillon {
 using namespace x11;
 
 namespace {
+
+// Characters per batch: few enough that the look before each comes soon after a click or a key
+// of the user's, enough that the looks cost little (one round trip each).
+constexpr std::size_t kBatchCharacters = 32;
+// How long a text waits for the user to let go of Shift, Ctrl or Alt, as it does before its first
+// key, and how often it looks meanwhile.
+constexpr int kHeldKeysTimeoutMs = 1000;
+constexpr int kPollMs = 10;
 
 xcb_window_t rootWindow(xcb_connection_t* connection) {
     // The screen Qt connected to is the one named by DISPLAY (":0.1" is screen 1).
@@ -47,6 +59,10 @@ struct X11Desktop::Impl : QAbstractNativeEventFilter {
     std::unique_ptr<HotKeyGrabs> grabs;
     std::unique_ptr<WindowControl> windows;
     std::unique_ptr<Typist> typist;
+    std::unique_ptr<TypingGate> gate;
+    StopRequest stop;
+    std::size_t batchRoom = 0;  // characters the open batch takes still
+    bool typing = false;
     AtomTable atoms;
     QTimer refreshTimer;
 
@@ -72,17 +88,22 @@ struct X11Desktop::Impl : QAbstractNativeEventFilter {
         grabs = std::make_unique<HotKeyGrabs>(connection, root);
         windows = std::make_unique<WindowControl>(connection, root, x11->display());
         typist = std::make_unique<Typist>(connection, deviceId);
+        gate = std::make_unique<TypingGate>(connection);
 
         // Several notifications come for one change of layout: follow them once.
         refreshTimer.setSingleShot(true);
         refreshTimer.setInterval(0);
-        QObject::connect(&refreshTimer, &QTimer::timeout, [this] { refresh(); });
+        QObject::connect(&refreshTimer, &QTimer::timeout, [this] {
+            if (!typing)
+                refresh();
+        });
         qGuiApp->installNativeEventFilter(this);
     }
 
     ~Impl() override {
         if (qGuiApp)
             qGuiApp->removeNativeEventFilter(this);
+        gate.reset();
         typist.reset();
         grabs.reset();
     }
@@ -104,8 +125,10 @@ struct X11Desktop::Impl : QAbstractNativeEventFilter {
             nullptr));
     }
 
+    // A text is typed on the keymap it began with: the notices that come while it is typed are
+    // of its own group switches and spare key codes, or of a change that it follows afterwards.
     const Keymap& currentKeymap() {
-        if (keymapStale)
+        if (keymapStale && !typing)
             refresh();
         return *keymap;
     }
@@ -190,7 +213,15 @@ WindowHandle X11Desktop::handleOf(QWidget* window) {
 }
 
 void X11Desktop::typeText(const QString& text) {
+    const auto typing = impl_->stop.begin();
     TypeText(text, *this);
+}
+
+bool X11Desktop::stopTyping() {
+    if (!impl_->stop.ask())
+        return false;
+    qCInfo(lcX11, "the user stops the text");
+    return true;
 }
 
 std::optional<KeyStroke> X11Desktop::keyFor(char16_t c) {
@@ -213,10 +244,55 @@ void X11Desktop::beginTyping(const QString& text) {
     // typed on the keymap the server has now (reading it takes about a millisecond).
     impl_->refresh();
     impl_->typist->begin(*impl_->keymap, text);
+    impl_->gate->follow(impl_->windows->activeWindow());
+    impl_->batchRoom = 0;
+    impl_->typing = true;
 }
 
 void X11Desktop::endTyping() {
+    impl_->gate->close();
     impl_->typist->end();
+    impl_->typing = false;
+    if (impl_->keymapStale)
+        impl_->refreshTimer.start();
+}
+
+TypingHalt X11Desktop::mayGoOn(char32_t next) {
+    Impl& d = *impl_;
+    if (d.batchRoom > 0 && !d.typist->needsRowsFor(d.currentKeymap(), next)) {
+        --d.batchRoom;
+        return TypingHalt::None;
+    }
+    d.gate->close();
+    std::optional<QDeadlineTimer> heldFor;
+    for (;;) {
+        takeEventsWhileTyping();
+        if (d.stop.asked())
+            return TypingHalt::StopAsked;
+        d.typist->prepareFor(d.currentKeymap(), next);
+        const TypingGate::Look look = d.gate->open(d.currentKeymap().shiftLikeKeycodes());
+        if (!look.focusStays) {
+            qCWarning(lcX11, "the target window no longer has the input focus: the rest of the text is not typed");
+            return TypingHalt::TargetLeftFront;
+        }
+        if (look.held.empty())
+            break;
+        // Keys the user holds would combine with the text's (Ctrl and a letter make a control
+        // character): the text waits, taking events, for the hotkey or for the keys to be let go.
+        if (!heldFor) {
+            qCInfo(lcX11, "the user holds %zu shift keys: the text waits", look.held.size());
+            heldFor = QDeadlineTimer(kHeldKeysTimeoutMs);
+        } else if (heldFor->hasExpired()) {
+            qCInfo(lcX11, "%zu shift keys were still held after %d ms: released for the typing", look.held.size(),
+                   kHeldKeysTimeoutMs);
+            d.typist->letGo(look.held);
+            heldFor.reset();
+            continue;
+        }
+        QThread::msleep(kPollMs);
+    }
+    d.batchRoom = kBatchCharacters - 1;
+    return TypingHalt::None;
 }
 
 void X11Desktop::typeCharacterWithoutKey(char32_t c) {

@@ -10,7 +10,9 @@ namespace quillon {
 
 // The desktop on X11, on Qt's own connection to the X server: hotkeys as key grabs on the root
 // window, the active window and titles through EWMH, typing through XTest on the server's
-// current keymap (libxkbcommon), key by key as the key-code typing helper asks.
+// current keymap (libxkbcommon), key by key as the key-code typing helper asks, in small batches
+// that each go out only while the window that had the focus at the start has it still (see
+// TypingGate); between batches it takes the program's events, so that the hotkey stops a text.
 class X11Desktop : public Desktop, public Hotkeys, public TargetWindows, public KeyboardOutput, public KeyCodeKeyboard {
 public:
     // Requires a running QGuiApplication on the "xcb" platform.
@@ -32,12 +34,14 @@ public:
     WindowHandle handleOf(QWidget* window) override;
 
     void typeText(const QString& text) override;
+    bool stopTyping() override;
 
     std::optional<KeyStroke> keyFor(char16_t c) override;
     void sendKey(quint8 virtualKey, bool up) override;
     void beginTyping(const QString& text) override;
     void endTyping() override;
     void typeCharacterWithoutKey(char32_t c) override;
+    TypingHalt mayGoOn(char32_t next) override;
 
 private:
     struct Impl;
