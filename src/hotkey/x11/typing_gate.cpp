@@ -42,7 +42,7 @@ bool TypingGate::within(std::uint32_t window, std::uint32_t ancestor) {
     return false;
 }
 
-TypingGate::Look TypingGate::open(const std::vector<std::uint8_t>& shiftLike) {
+TypingGate::Look TypingGate::open() {
     xcb_grab_server(connection_);
     const auto focusCookie = xcb_get_input_focus(connection_);
     const auto keysCookie = xcb_query_keymap(connection_);
@@ -56,9 +56,9 @@ TypingGate::Look TypingGate::open(const std::vector<std::uint8_t>& shiftLike) {
     look.focusStays = focus && (now == focus_ || (target_ != 0 && within(now, target_)));
     if (look.focusStays)
         focus_ = now;
-    for (std::uint8_t kc : shiftLike)
-        if (keys && (keys->keys[kc / 8] & (1u << (kc % 8))))
-            look.held.push_back(kc);
+    for (int kc = 0; keys && kc < 256; ++kc)
+        if (keys->keys[kc / 8] & (1u << (kc % 8)))
+            look.held.push_back(static_cast<std::uint8_t>(kc));
     open_ = look.focusStays && look.held.empty();
     if (!open_) {
         xcb_ungrab_server(connection_);
@@ -67,12 +67,16 @@ TypingGate::Look TypingGate::open(const std::vector<std::uint8_t>& shiftLike) {
     return look;
 }
 
+// The server keeps handling a client's requests while it has more of them: the next batch's grab
+// would follow at once, and the window manager would not get to move the focus for seconds. Once
+// the answer to a question after the keys is here, the server has run out of our requests and
+// turns to the other programs' before it takes our next.
 void TypingGate::close() {
     if (!open_)
         return;
     open_ = false;
     xcb_ungrab_server(connection_);
-    xcb_flush(connection_);
+    inputFocus(connection_);
 }
 
 }  // namespace quillon::x11

@@ -26,13 +26,15 @@ public:
 
     struct Look {
         bool focusStays = false;
-        // Of shiftLike, the keys held down now: with none of ours down between two characters,
-        // the user's.
+        // The keys held down now: with none of ours down between two characters, the user's. Any
+        // of them would change the text's keys: a shift key combines with them, and a key of a
+        // hotkey (ours too) holds the keyboard for its program until it is let go, so that the
+        // keys sent meanwhile reach that program instead of the target.
         std::vector<std::uint8_t> held;
     };
     // Grabs the server and looks. The batch is open (and the server grabbed) only when the focus
     // stayed and no key is held; otherwise the grab has ended again.
-    Look open(const std::vector<std::uint8_t>& shiftLike);
+    Look open();
     // Lets the batch's keys go and the other programs on; nothing when none is open.
     void close();
 

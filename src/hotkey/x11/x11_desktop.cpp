@@ -30,8 +30,8 @@ namespace {
 // Characters per batch: few enough that the look before each comes soon after a click or a key
 // of the user's, enough that the looks cost little (one round trip each).
 constexpr std::size_t kBatchCharacters = 32;
-// How long a text waits for the user to let go of Shift, Ctrl or Alt, as it does before its first
-// key, and how often it looks meanwhile.
+// How long a text waits for the user to let go of the keys held, as it does for Shift, Ctrl and Alt
+// before its first key, and how often it looks meanwhile.
 constexpr int kHeldKeysTimeoutMs = 1000;
 constexpr int kPollMs = 10;
 
@@ -270,20 +270,20 @@ TypingHalt X11Desktop::mayGoOn(char32_t next) {
         if (d.stop.asked())
             return TypingHalt::StopAsked;
         d.typist->prepareFor(d.currentKeymap(), next);
-        const TypingGate::Look look = d.gate->open(d.currentKeymap().shiftLikeKeycodes());
+        const TypingGate::Look look = d.gate->open();
         if (!look.focusStays) {
             qCWarning(lcX11, "the target window no longer has the input focus: the rest of the text is not typed");
             return TypingHalt::TargetLeftFront;
         }
         if (look.held.empty())
             break;
-        // Keys the user holds would combine with the text's (Ctrl and a letter make a control
-        // character): the text waits, taking events, for the hotkey or for the keys to be let go.
+        // Keys the user holds would change the text's (Ctrl and a letter make a control character):
+        // the text waits, taking events, for the hotkey or for the keys to be let go.
         if (!heldFor) {
-            qCInfo(lcX11, "the user holds %zu shift keys: the text waits", look.held.size());
+            qCInfo(lcX11, "the user holds %zu keys: the text waits", look.held.size());
             heldFor = QDeadlineTimer(kHeldKeysTimeoutMs);
         } else if (heldFor->hasExpired()) {
-            qCInfo(lcX11, "%zu shift keys were still held after %d ms: released for the typing", look.held.size(),
+            qCInfo(lcX11, "%zu keys were still held after %d ms: released for the typing", look.held.size(),
                    kHeldKeysTimeoutMs);
             d.typist->letGo(look.held);
             heldFor.reset();

@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -103,6 +105,105 @@ TEST(Win32Hotkeys, EachPressReachesTheRegisteringWindowOnce) {
     press(desktop, {VirtualKey::Control, VirtualKey::Shift, 'J'});
     ASSERT_TRUE(waitUntil([&] { return other.ids.size() == 2; }));
     EXPECT_EQ(receiver.ids.size(), 1u);
+}
+
+// A window whose hotkey stops the text being typed, as the main window's does.
+class StoppingWindow : public QWidget, public HotKeyReceiver {
+public:
+    void WMHotKey(quint16) override { stopped = desktop->stopTyping(); }
+    Win32Desktop* desktop = nullptr;
+    bool stopped = false;
+};
+
+// Letters, blanks and line ends, long enough for the program to take its events many times.
+QString letterText() {
+    QString text;
+    while (text.size() < 640)
+        text += QStringLiteral("sehr geehrte damen und herren vielen dank\r");
+    return text;
+}
+
+// Types text into the window in front while `user` plays the user: it is called whenever the
+// program takes its events, with the number of that turn (1 the first).
+std::optional<TypingStopped> typeWhile(Win32Desktop& desktop, const QString& text,
+                                       const std::function<void(int turn)>& user) {
+    QTimer tick;
+    tick.setInterval(0);
+    int turn = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&] { user(++turn); });
+    tick.start();
+    try {
+        desktop.typeText(text);
+    } catch (const TypingStopped& stopped) {
+        return stopped;
+    }
+    return std::nullopt;
+}
+
+// Another window comes to the front, or the user presses the hotkey: the text stops, its window
+// holds exactly the beginning the stop names, the other window nothing.
+TEST_F(Win32Target, ATextStopsWhenItsWindowLeavesTheFrontOrAtTheHotkey) {
+    StoppingWindow window;
+    window.desktop = &desktop;
+    ASSERT_TRUE(desktop.registerHotKey(&window, 0x4B, Modifier::Control, 'K'));
+    for (const bool hotkey : {false, true}) {
+        SCOPED_TRACE(hotkey ? "hotkey" : "another window in front");
+        TargetProgram other(QStringLiteral("Andere"));
+        const std::uintptr_t otherWindow = other.waitForWindow();
+        TargetProgram target(QStringLiteral("Ziel"));
+        const std::uintptr_t targetWindow = target.waitForWindow();
+        ASSERT_NE(otherWindow, 0u);
+        ASSERT_NE(targetWindow, 0u);
+        ASSERT_TRUE(desktop.bringToFront(targetWindow));
+
+        const QString text = letterText();
+        const auto stopped = typeWhile(desktop, text, [&](int turn) {
+            if (turn != 5)
+                return;
+            if (hotkey)
+                press(desktop, {VirtualKey::Control, 'K'});
+            else
+                desktop.bringToFront(otherWindow);
+        });
+        ASSERT_TRUE(stopped.has_value()) << "the text was typed to its end";
+        EXPECT_EQ(stopped->cause(), hotkey ? TypingStopped::Cause::Hotkey : TypingStopped::Cause::TargetLeftFront);
+        EXPECT_EQ(window.stopped, hotkey);
+        EXPECT_GT(stopped->typed(), 0u);
+        EXPECT_LT(stopped->typed(), static_cast<std::size_t>(text.size()));
+        const QString beginning = text.left(static_cast<qsizetype>(stopped->typed()));
+        EXPECT_TRUE(target.waitForText(QString(beginning).replace(QLatin1Char('\r'), QStringLiteral("\r\n")).toUtf8()))
+            << target.text().size() << " bytes, not " << beginning.size();
+        // A key typed into the other window after the stop is all it holds.
+        ASSERT_TRUE(desktop.bringToFront(otherWindow));
+        desktop.typeText(QStringLiteral("x"));
+        EXPECT_TRUE(other.waitForText("x")) << other.text().toStdString();
+        window.stopped = false;
+    }
+}
+
+// The user holds Ctrl for a while part way through: the text waits, then goes on, and arrives
+// whole (Ctrl with a letter would be a shortcut of the edit box: Ctrl+A selects all).
+TEST_F(Win32Target, ATextWaitsWhileTheUserHoldsCtrl) {
+    TargetProgram target(QStringLiteral("Ziel"));
+    const std::uintptr_t targetWindow = target.waitForWindow();
+    ASSERT_NE(targetWindow, 0u);
+    ASSERT_TRUE(desktop.bringToFront(targetWindow));
+    bool letGo = false;
+    const QString text = letterText();
+    const auto stopped = typeWhile(desktop, text, [&](int turn) {
+        if (turn == 5) {
+            desktop.sendKey(VirtualKey::Control, false);
+            desktop.endCharacter();
+        } else if (turn == 15) {
+            desktop.sendKey(VirtualKey::Control, true);
+            desktop.endCharacter();
+            letGo = true;
+        }
+    });
+    EXPECT_FALSE(stopped.has_value());
+    EXPECT_TRUE(letGo) << "the Ctrl did not come and go while the text was typed";
+    EXPECT_TRUE(target.waitForText(QString(text).replace(QLatin1Char('\r'), QStringLiteral("\r\n")).toUtf8()))
+        << target.text().toStdString();
 }
 
 TEST(Win32Keyboard, LooksCharactersUpInTheUsLayout) {
