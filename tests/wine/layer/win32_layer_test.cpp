@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "hotkey/win32/send_input_keyboard.h"
 #include "hotkey/win32/win32_desktop.h"
 #include "support/launcher_cases.h"
 #include "target_program.h"
@@ -140,9 +141,23 @@ std::optional<TypingStopped> typeWhile(Win32Desktop& desktop, const QString& tex
     return std::nullopt;
 }
 
+// SendInput, counting its calls: the desktop makes one per character.
+int sendInputCalls = 0;
+UINT WINAPI countingSendInput(UINT count, LPINPUT inputs, int size) {
+    ++sendInputCalls;
+    return SendInput(count, inputs, size);
+}
+
+QByteArray asEditBoxHoldsIt(const QString& text) {
+    return QString(text).replace(QLatin1Char('\r'), QStringLiteral("\r\n")).toUtf8();
+}
+
 // Another window comes to the front, or the user presses the hotkey: the text stops, its window
-// holds exactly the beginning the stop names, the other window nothing.
-TEST_F(Win32Target, ATextStopsWhenItsWindowLeavesTheFrontOrAtTheHotkey) {
+// holds exactly the beginning the stop names, the other window nothing. Under Wine the keys that
+// the target has not taken yet when another window comes to the front are lost (they reach neither
+// window), so the user brings the other one to the front once the target shows what was sent.
+TEST(Win32Typing, ATextStopsWhenItsWindowLeavesTheFrontOrAtTheHotkey) {
+    Win32Desktop desktop(std::make_unique<win32::SendInputKeyboard>(&countingSendInput));
     StoppingWindow window;
     window.desktop = &desktop;
     ASSERT_TRUE(desktop.registerHotKey(&window, 0x4B, Modifier::Control, 'K'));
@@ -157,13 +172,17 @@ TEST_F(Win32Target, ATextStopsWhenItsWindowLeavesTheFrontOrAtTheHotkey) {
         ASSERT_TRUE(desktop.bringToFront(targetWindow));
 
         const QString text = letterText();
+        sendInputCalls = 0;
         const auto stopped = typeWhile(desktop, text, [&](int turn) {
             if (turn != 5)
                 return;
-            if (hotkey)
+            if (hotkey) {
                 press(desktop, {VirtualKey::Control, 'K'});
-            else
-                desktop.bringToFront(otherWindow);
+                return;
+            }
+            const QByteArray sent = asEditBoxHoldsIt(text.left(sendInputCalls));
+            EXPECT_TRUE(waitUntil([&] { return target.text() == sent; }));
+            desktop.bringToFront(otherWindow);
         });
         ASSERT_TRUE(stopped.has_value()) << "the text was typed to its end";
         EXPECT_EQ(stopped->cause(), hotkey ? TypingStopped::Cause::Hotkey : TypingStopped::Cause::TargetLeftFront);
@@ -171,7 +190,7 @@ TEST_F(Win32Target, ATextStopsWhenItsWindowLeavesTheFrontOrAtTheHotkey) {
         EXPECT_GT(stopped->typed(), 0u);
         EXPECT_LT(stopped->typed(), static_cast<std::size_t>(text.size()));
         const QString beginning = text.left(static_cast<qsizetype>(stopped->typed()));
-        EXPECT_TRUE(target.waitForText(QString(beginning).replace(QLatin1Char('\r'), QStringLiteral("\r\n")).toUtf8()))
+        EXPECT_TRUE(target.waitForText(asEditBoxHoldsIt(beginning)))
             << target.text().size() << " bytes, not " << beginning.size();
         // A key typed into the other window after the stop is all it holds.
         ASSERT_TRUE(desktop.bringToFront(otherWindow));
@@ -202,8 +221,7 @@ TEST_F(Win32Target, ATextWaitsWhileTheUserHoldsCtrl) {
     });
     EXPECT_FALSE(stopped.has_value());
     EXPECT_TRUE(letGo) << "the Ctrl did not come and go while the text was typed";
-    EXPECT_TRUE(target.waitForText(QString(text).replace(QLatin1Char('\r'), QStringLiteral("\r\n")).toUtf8()))
-        << target.text().toStdString();
+    EXPECT_TRUE(target.waitForText(asEditBoxHoldsIt(text))) << target.text().toStdString();
 }
 
 TEST(Win32Keyboard, LooksCharactersUpInTheUsLayout) {
