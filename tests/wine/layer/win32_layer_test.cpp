@@ -2,16 +2,15 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
-#include <functional>
 #include <optional>
 #include <vector>
 
 #include "hotkey/win32/send_input_keyboard.h"
 #include "hotkey/win32/win32_desktop.h"
 #include "support/launcher_cases.h"
+#include "support/typing_turns.h"
 #include "target_program.h"
 
 #ifndef UNICODE
@@ -122,23 +121,6 @@ QString letterText() {
     while (text.size() < 640)
         text += QStringLiteral("sehr geehrte damen und herren vielen dank\r");
     return text;
-}
-
-// Types text into the window in front while `user` plays the user: it is called whenever the
-// program takes its events, with the number of that turn (1 the first).
-std::optional<TypingStopped> typeWhile(Win32Desktop& desktop, const QString& text,
-                                       const std::function<void(int turn)>& user) {
-    QTimer tick;
-    tick.setInterval(0);
-    int turn = 0;
-    QObject::connect(&tick, &QTimer::timeout, [&] { user(++turn); });
-    tick.start();
-    try {
-        desktop.typeText(text);
-    } catch (const TypingStopped& stopped) {
-        return stopped;
-    }
-    return std::nullopt;
 }
 
 // SendInput, counting its calls: the desktop makes one per character.

@@ -1,8 +1,5 @@
+#include "support/typing_turns.h"
 #include "x11_fixture.h"
-
-#include <QTimer>
-#include <functional>
-#include <optional>
 
 namespace quillon::testing {
 namespace {
@@ -32,22 +29,6 @@ public:
 
 class TypingStops : public X11Test {
 protected:
-    // Types text into the window in front while `user` plays the user: it is called whenever the
-    // program takes its events, with the number of that turn (1 the first).
-    std::optional<TypingStopped> typeWhile(const QString& text, const std::function<void(int turn)>& user) {
-        QTimer tick;
-        tick.setInterval(0);
-        int turn = 0;
-        QObject::connect(&tick, &QTimer::timeout, [&] { user(++turn); });
-        tick.start();
-        try {
-            desktop().keyboard().typeText(text);
-        } catch (const TypingStopped& stopped) {
-            return stopped;
-        }
-        return std::nullopt;
-    }
-
     // What the xterm holds once a key the user types into it has arrived: everything sent to it
     // before has arrived then too.
     QByteArray bytesBeforeMarker(std::uint32_t xterm, const QString& file) {
@@ -77,7 +58,7 @@ TEST_F(TypingStops, AtTheFocusLeavingTheTargetOrTheHotkeyAndNoKeyGoesElsewhere) 
         desktop().windows().bringToFront(target);
 
         const QString text = letterText();
-        const auto stopped = typeWhile(text, [&](int turn) {
+        const auto stopped = typeWhile(desktop().keyboard(), text, [&](int turn) {
             if (turn != kActAtTurn)
                 return;
             if (c.hotkey)
@@ -105,7 +86,7 @@ TEST_F(TypingStops, NotForACtrlTheUserHoldsWhichCombinesWithNoLetter) {
     constexpr int kHeldTurns = 10;
     bool letGo = false;
     const QString text = letterText();
-    const auto stopped = typeWhile(text, [&](int turn) {
+    const auto stopped = typeWhile(desktop().keyboard(), text, [&](int turn) {
         if (turn == kActAtTurn)
             session().xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")});
         if (turn == kActAtTurn + kHeldTurns) {
