@@ -82,6 +82,7 @@ private:
     }
     void endTyping() override {}
     void typeCharacterWithoutKey(char32_t) override {}
+    TypingHalt mayGoOn(char32_t) override { return TypingHalt::None; }
 
     QtLauncher launcher_;
 };

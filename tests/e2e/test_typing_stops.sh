@@ -20,19 +20,19 @@ text = "".join(lines)[:length - 1] + "\r"
 open(sys.argv[2], "w", encoding="utf-8").write(text)
 open(sys.argv[3], "w", encoding="utf-8").write(text.replace("\r", "\r\n"))
 PY
-QT_LOGGING_RULES=quillon.hotkey.info=true start_quillon "$APP"
+QT_LOGGING_RULES="$QUILLON_HOTKEY_CATEGORY.info=true" start_quillon "$APP"
 
-# start_keys_xterm NAME declares NAME_win and NAME_pid.
-# shellcheck disable=SC2154
 for mode in click hotkey; do
   note "$mode part way through the text"
   rm -f "$WORK/a.out" "$WORK/b.out"
   start_keys_xterm a A +20+20
   start_keys_xterm b B +20+420
-  activate "$a_win"
+  activate "${WINDOW_OF[a]}"
   press_hotkey_expect_picker 'Texte erstellen in A'
-  python3 "$(dirname "$0")/typing_stop_user.py" "$WORK" "$mode" "$PICKER_win" "$a_win" "$b_win"
-  kill "$a_pid" "$b_pid"
-  wait_for "the xterms to close" sh -c "! xwininfo -id $a_win && ! xwininfo -id $b_win"
+  click_entry 0
+  QUILLON_LOG_TEXT_STOPPED=$QUILLON_LOG_TEXT_STOPPED QUILLON_LOG_TEXT_LEFT_FRONT=$QUILLON_LOG_TEXT_LEFT_FRONT \
+    python3 "$(dirname "$0")/typing_stop_user.py" "$WORK" "$mode" "$PICKER_win" "${WINDOW_OF[a]}" "${WINDOW_OF[b]}"
+  close_xterm a
+  close_xterm b
 done
 note "passed"

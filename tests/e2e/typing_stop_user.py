@@ -3,12 +3,14 @@
 
     typing_stop_user.py WORK MODE PICKER A B
 
-Quillon runs with its picker PICKER (captioned after xterm A) open; A and B are xterms whose
-`cat` writes what they receive to WORK/a.out and WORK/b.out with the terminal's line editing and
-signals off, so that a letter typed with Ctrl held arrives as its control byte. The user clicks
-the first entry (WORK/text, typed with its CRs as Enter), and once A shows half of it, either
-clicks into B (MODE click) or presses the hotkey Ctrl+K (MODE hotkey). Then: Quillon's box says
+Quillon types WORK/text (its CRs as Enter) from its picker PICKER into xterm A; A and B are
+xterms whose `cat` writes what they receive to WORK/a.out and WORK/b.out with the terminal's line
+editing and signals off, so that a letter typed with Ctrl held arrives as its control byte. Once
+A shows half of the text, the user either clicks into B (MODE click) or presses the hotkey Ctrl+K
+(MODE hotkey). Then: Quillon's box says
 how far the text got, A holds exactly that beginning, not one control byte, and B nothing.
+Quillon's log lines that say so come from the build's ring facts, in QUILLON_LOG_TEXT_STOPPED
+(the hotkey) and QUILLON_LOG_TEXT_LEFT_FRONT (the click), each followed by the count typed.
 Every wait is on a condition, polled every 15 ms up to a bound.
 """
 import os
@@ -19,10 +21,8 @@ import time
 
 POLL_SECONDS = 0.015
 BOUND_SECONDS = 60
-ENTRY_Y = 2 + 15 // 2  # the first entry of the picker's list
 BOX_CAPTION = "Information"
-STOP_LINE = re.compile(r"(the hotkey|the focus leaving the target) stopped the text after (\d+) characters")
-CAUSES = {"click": "the focus leaving the target", "hotkey": "the hotkey"}
+STOP_LINES = {"hotkey": os.environ["QUILLON_LOG_TEXT_STOPPED"], "click": os.environ["QUILLON_LOG_TEXT_LEFT_FRONT"]}
 
 
 def fail(message):
@@ -59,8 +59,11 @@ def content(path):
 
 
 def stop_in_log(log):
-    found = STOP_LINE.findall(content(log).decode("utf-8", "replace"))
-    return found[-1] if found else None
+    """The last stop the log names: what stopped the text (a mode) and the count typed."""
+    text = content(log).decode("utf-8", "replace")
+    found = [(match.start(), mode, int(match.group(1)))
+             for mode, phrase in STOP_LINES.items() for match in re.finditer(re.escape(phrase) + r" (\d+)", text)]
+    return max(found)[1:] if found else None
 
 
 def box():
@@ -81,7 +84,6 @@ def main():
     expected_all = text.replace("\r", "\n").encode("utf-8")
     a_out, b_out, log = (os.path.join(work, name) for name in ("a.out", "b.out", "quillon.log"))
 
-    xdotool("mousemove", "--window", picker, "80", str(ENTRY_Y), "click", "1")
     wait_for("half of the text in A", lambda: size(a_out) >= len(expected_all) // 2)
     if mode == "click":
         xdotool("mousemove", "--window", b, "100", "40", "click", "1")
@@ -90,9 +92,8 @@ def main():
     note(f"{mode} with {size(a_out)} of {len(expected_all)} bytes in A")
 
     cause, typed = wait_for("Quillon to stop the text", lambda: stop_in_log(log))
-    typed = int(typed)
-    if cause != CAUSES[mode]:
-        fail(f"the text stopped by {cause}, not by the {mode}")
+    if cause != mode:
+        fail(f"the text stopped for the {cause}, not for the {mode}")
     window = wait_for("the box that says how far the text got", box)
     if shots := os.environ.get("E2E_SCREENSHOTS"):
         os.makedirs(shots, exist_ok=True)
