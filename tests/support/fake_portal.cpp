@@ -4,6 +4,7 @@
 // Response signal afterwards) and writes each call it receives as one line to the log file.
 //
 //   fake_portal --log FILE [--version N] [--no-shortcuts] [--shortcuts-from-session]
+//               [--shortcuts-version N]
 //               [--no-remote-desktop] [--refuse-consent]
 //               [--reject-keycode N] [--close-at-keycode N]
 //               [--registry] [--bind-response N] [--refuse-bind]
@@ -56,6 +57,7 @@ struct Settings {
     uint version = 2;
     bool shortcuts = true;
     bool shortcutsFromSession = false;
+    uint shortcutsVersion = 1;
     bool remoteDesktop = true;
     bool refuseConsent = false;
     int rejectedKeycode = -1;
@@ -198,7 +200,7 @@ private:
         else if (interface == kRemoteDesktop && settings_.remoteDesktop && name == QLatin1String("AvailableDeviceTypes"))
             value = uint{7};
         else if (interface == kGlobalShortcuts && settings_.shortcuts && name == QLatin1String("version"))
-            value = uint{1};
+            value = settings_.shortcutsVersion;
         if (!value.isValid()) {
             bus_.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"),
                                                QStringLiteral("No such interface or property")));
@@ -432,6 +434,8 @@ int main(int argc, char** argv) {
                        {QStringLiteral("no-shortcuts"), QStringLiteral("Offer no GlobalShortcuts")},
                        {QStringLiteral("shortcuts-from-session"),
                         QStringLiteral("Bind the shortcuts CreateSession passes, as KDE Plasma 5.27 does")},
+                       {QStringLiteral("shortcuts-version"),
+                        QStringLiteral("GlobalShortcuts version (2: xdg-desktop-portal 1.21+)"), QStringLiteral("n")},
                        {QStringLiteral("no-remote-desktop"), QStringLiteral("Offer no RemoteDesktop")},
                        {QStringLiteral("refuse-consent"), QStringLiteral("The user refuses Start")},
                        {QStringLiteral("reject-keycode"), QStringLiteral("Key code to refuse"), QStringLiteral("n")},
@@ -453,6 +457,8 @@ int main(int argc, char** argv) {
         settings.version = parser.value(QStringLiteral("version")).toUInt();
     settings.shortcuts = !parser.isSet(QStringLiteral("no-shortcuts"));
     settings.shortcutsFromSession = parser.isSet(QStringLiteral("shortcuts-from-session"));
+    if (parser.isSet(QStringLiteral("shortcuts-version")))
+        settings.shortcutsVersion = parser.value(QStringLiteral("shortcuts-version")).toUInt();
     settings.remoteDesktop = !parser.isSet(QStringLiteral("no-remote-desktop"));
     settings.refuseConsent = parser.isSet(QStringLiteral("refuse-consent"));
     if (parser.isSet(QStringLiteral("reject-keycode")))

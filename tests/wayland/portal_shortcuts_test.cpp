@@ -134,7 +134,8 @@ TEST(PortalHotkeysTest, TheHotkeyIsProposedAndEachActivationIsAPress) {
 }
 
 // KDE Plasma 5.27 binds only what comes with CreateSession, and its BindShortcuts would open
-// the system settings at every start: it is not called once the desktop lists the shortcut.
+// the system settings at every start: on its portal (before version 2) it is not called once the
+// desktop lists the shortcut.
 TEST(PortalHotkeysTest, ADesktopThatBindsWithTheSessionIsNotAskedAgain) {
     FakePortalBus bus({QStringLiteral("--shortcuts-from-session")});
     ASSERT_TRUE(bus.ready());
@@ -152,6 +153,23 @@ TEST(PortalHotkeysTest, ADesktopThatBindsWithTheSessionIsNotAskedAgain) {
 
     bus.control(QStringLiteral("Activate"), {QStringLiteral("quillon-hotkey-%1").arg(id)});
     ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow.presses.size() == 1; }, 5000));
+}
+
+// A portal of version 2 lists a shortcut granted in an earlier session but passes on its presses
+// only once the new session has bound it (Plasma 6.7): the session binds it all the same.
+TEST(PortalHotkeysTest, AShortcutListedFromAnEarlierSessionIsBoundOnAPortalOfVersion2) {
+    FakePortalBus bus({QStringLiteral("--shortcuts-from-session"), QStringLiteral("--shortcuts-version"), QStringLiteral("2")});
+    ASSERT_TRUE(bus.ready());
+    PortalHotkeys hotkeys(std::make_unique<PortalShortcuts>(bus.connection()));
+    QSignalSpy answered(&hotkeys.shortcuts(), &PortalShortcuts::bindAnswered);
+    RecordingWindow mainWindow;
+    const quint16 id = 0x404B;
+    ASSERT_TRUE(hotkeys.registerHotKey(&mainWindow, id, Modifier::Control, 'K'));
+    ASSERT_TRUE(answered.wait(5000));
+    EXPECT_TRUE(answered.first().first().toBool());
+    const QString entry = shortcutEntry(id, QStringLiteral("CTRL+k"));
+    EXPECT_EQ(bus.calls(), QStringList({createSessionCall(entry), QStringLiteral("GlobalShortcuts.ListShortcuts"),
+                                        QStringLiteral("GlobalShortcuts.BindShortcuts ") + entry}));
 }
 
 // The desktop's list decides whether the hotkey is bound, not BindShortcuts' answer code: GNOME

@@ -133,7 +133,10 @@ bool PortalShortcuts::offered(const QDBusConnection& bus) {
     return false;
 }
 
-PortalShortcuts::PortalShortcuts(QDBusConnection bus, QObject* parent) : QObject(parent), bus_(std::move(bus)) {
+PortalShortcuts::PortalShortcuts(QDBusConnection bus, QObject* parent)
+    : QObject(parent),
+      bus_(std::move(bus)),
+      portalVersion_(portalProperty(bus_, kGlobalShortcuts, QStringLiteral("version")).toUInt()) {
     qDBusRegisterMetaType<PortalShortcutEntry>();
     qDBusRegisterMetaType<QList<PortalShortcutEntry>>();
     bus_.connect(kPortalService, kPortalPath, kGlobalShortcuts, QStringLiteral("Activated"), this,
@@ -184,21 +187,32 @@ void PortalShortcuts::createSession() {
         }
         bus_.connect(kPortalService, session_, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Closed"),
                      this, SLOT(onSessionClosed(QDBusMessage)));
-        // A desktop that took the shortcuts with the session is done; BindShortcuts there would
-        // only open its settings at every start.
-        listShortcuts([this] { bindAll(); });
+        // A desktop that took the shortcuts with the session (Plasma 5.27 to 6.6) is done;
+        // BindShortcuts there would only open its settings at every start. A portal of version 2
+        // lists shortcuts granted in an earlier session but passes on their presses only once this
+        // session has bound them (Plasma 6.7): there they are bound again, which the desktop
+        // answers without a question.
+        if (portalVersion_ >= 2)
+            listShortcuts([this] { bindAll(); }, [this] { bindAll(); });
+        else
+            listShortcuts([this] { bindAll(); });
     });
 }
 
-// Asks which shortcuts the session holds; notListed runs when the desktop's list lacks one of ours
-// (or the desktop does not answer).
-void PortalShortcuts::listShortcuts(std::function<void()> notListed) {
+void PortalShortcuts::listShortcuts(std::function<void()> notListed, std::function<void()> listed) {
     const QString token = newPortalToken();
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kGlobalShortcuts,
                                                        QStringLiteral("ListShortcuts"));
     call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariantMap{{QStringLiteral("handle_token"), token}};
-    sendPortalRequest(bus_, call, token, this, [this, notListed = std::move(notListed)](const PortalAnswer& answer) {
+    sendPortalRequest(bus_, call, token, this, [this, notListed = std::move(notListed),
+                                                listed = std::move(listed)](const PortalAnswer& answer) {
         if (answer.status == PortalAnswer::Status::Success && takeBoundShortcuts(answer.results)) {
+            if (listed) {
+                qCInfo(waylandLog) << "global shortcuts: listed from an earlier session, bound for this one:"
+                                   << boundTriggers_;
+                listed();
+                return;
+            }
             qCInfo(waylandLog) << watched::kListedAsBound << boundTriggers_;
             emit bindAnswered(true);
             return;

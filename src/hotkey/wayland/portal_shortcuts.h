@@ -73,7 +73,9 @@ private:
 
     QVariant entries() const;
     void createSession();
-    void listShortcuts(std::function<void()> notListed);
+    // Asks which shortcuts the session holds: notListed runs where the desktop's list lacks one of
+    // ours (or the desktop does not answer), listed (where given) where it names all of them.
+    void listShortcuts(std::function<void()> notListed, std::function<void()> listed = {});
     void bindAll();
     // Takes the desktop's list of bound shortcuts from an answer; true when it names every one of ours.
     bool takeBoundShortcuts(const QVariantMap& results);
@@ -83,6 +85,9 @@ private:
     QMap<QString, QString> boundTriggers_;
     QString session_;
     bool creatingSession_ = false;
+    // The portal's version of GlobalShortcuts: from 2 on (xdg-desktop-portal 1.21) it passes on
+    // presses only of shortcuts bound in the session itself.
+    uint portalVersion_ = 0;
 };
 
 }  // namespace quillon::wayland
