@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+
+#include <cstring>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QApplication>
@@ -59,6 +61,25 @@ class RecordingWindow : public QWidget, public HotKeyReceiver {
 public:
     void WMHotKey(quint16 id) override { presses.push_back(id); }
     std::vector<quint16> presses;
+};
+
+// The portal's hotkeys on a fake portal started with OPTIONS, for a main window that asks for
+// Ctrl+K.
+struct CtrlKOnFakePortal {
+    static constexpr quint16 kId = 0x404B;
+
+    explicit CtrlKOnFakePortal(const QStringList& options)
+        : bus(options),
+          hotkeys(std::make_unique<PortalShortcuts>(bus.connection())),
+          answered(&hotkeys.shortcuts(), &PortalShortcuts::bindAnswered) {}
+
+    // Asks for Ctrl+K; true once the desktop has answered.
+    bool bind() { return bus.ready() && hotkeys.registerHotKey(&mainWindow, kId, Modifier::Control, 'K') && answered.wait(5000); }
+
+    FakePortalBus bus;
+    PortalHotkeys hotkeys;
+    QSignalSpy answered;
+    RecordingWindow mainWindow;
 };
 
 TEST(DesktopServesShortcutsTest, GnomeBefore48IsLeftOut) {
@@ -133,43 +154,29 @@ TEST(PortalHotkeysTest, TheHotkeyIsProposedAndEachActivationIsAPress) {
     EXPECT_TRUE(hotkeys.wayInForce().contains(QStringLiteral("Ctrl+J"))) << hotkeys.wayInForce().toStdString();
 }
 
-// KDE Plasma 5.27 binds only what comes with CreateSession, and its BindShortcuts would open
-// the system settings at every start: on its portal (before version 2) it is not called once the
-// desktop lists the shortcut.
-TEST(PortalHotkeysTest, ADesktopThatBindsWithTheSessionIsNotAskedAgain) {
-    FakePortalBus bus({QStringLiteral("--shortcuts-from-session")});
-    ASSERT_TRUE(bus.ready());
-    PortalHotkeys hotkeys(std::make_unique<PortalShortcuts>(bus.connection()));
-    QSignalSpy answered(&hotkeys.shortcuts(), &PortalShortcuts::bindAnswered);
-    RecordingWindow mainWindow;
-    const quint16 id = 0x404B;
-    ASSERT_TRUE(hotkeys.registerHotKey(&mainWindow, id, Modifier::Control, 'K'));
-    ASSERT_TRUE(answered.wait(5000));
-    EXPECT_TRUE(answered.first().first().toBool());
-    EXPECT_EQ(bus.calls(), QStringList({createSessionCall(shortcutEntry(id, QStringLiteral("CTRL+k"))),
-                                        QStringLiteral("GlobalShortcuts.ListShortcuts")}));
-    EXPECT_EQ(hotkeys.wayInForce(), QStringLiteral("Hotkey über das Desktop-Portal: Ctrl+K (vom Desktop eingerichtet, "
-                                                   "in seinen Einstellungen änderbar)."));
+// A desktop that binds what comes with CreateSession lists the shortcut at once. KDE Plasma 5.27 to
+// 6.6 are done then, and their BindShortcuts would open the system settings at every start: on their
+// portal (before version 2) it is not called. A portal of version 2 lists a shortcut granted in an
+// earlier session but passes on its presses only once the new session has bound it (Plasma 6.7):
+// there the session binds it all the same.
+TEST(PortalHotkeysTest, AShortcutListedWithTheSessionIsBoundAgainOnlyOnAPortalOfVersion2) {
+    for (const char* version : {"1", "2"}) {
+        SCOPED_TRACE(version);
+        CtrlKOnFakePortal portal({QStringLiteral("--shortcuts-from-session"), QStringLiteral("--shortcuts-version"),
+                                  QString::fromLatin1(version)});
+        ASSERT_TRUE(portal.bind());
+        EXPECT_TRUE(portal.answered.first().first().toBool());
+        const QString entry = shortcutEntry(CtrlKOnFakePortal::kId, QStringLiteral("CTRL+k"));
+        QStringList calls{createSessionCall(entry), QStringLiteral("GlobalShortcuts.ListShortcuts")};
+        if (std::strcmp(version, "2") == 0)
+            calls << QStringLiteral("GlobalShortcuts.BindShortcuts ") + entry;
+        EXPECT_EQ(portal.bus.calls(), calls);
+        EXPECT_EQ(portal.hotkeys.wayInForce(), QStringLiteral("Hotkey über das Desktop-Portal: Ctrl+K (vom Desktop "
+                                                              "eingerichtet, in seinen Einstellungen änderbar)."));
 
-    bus.control(QStringLiteral("Activate"), {QStringLiteral("quillon-hotkey-%1").arg(id)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow.presses.size() == 1; }, 5000));
-}
-
-// A portal of version 2 lists a shortcut granted in an earlier session but passes on its presses
-// only once the new session has bound it (Plasma 6.7): the session binds it all the same.
-TEST(PortalHotkeysTest, AShortcutListedFromAnEarlierSessionIsBoundOnAPortalOfVersion2) {
-    FakePortalBus bus({QStringLiteral("--shortcuts-from-session"), QStringLiteral("--shortcuts-version"), QStringLiteral("2")});
-    ASSERT_TRUE(bus.ready());
-    PortalHotkeys hotkeys(std::make_unique<PortalShortcuts>(bus.connection()));
-    QSignalSpy answered(&hotkeys.shortcuts(), &PortalShortcuts::bindAnswered);
-    RecordingWindow mainWindow;
-    const quint16 id = 0x404B;
-    ASSERT_TRUE(hotkeys.registerHotKey(&mainWindow, id, Modifier::Control, 'K'));
-    ASSERT_TRUE(answered.wait(5000));
-    EXPECT_TRUE(answered.first().first().toBool());
-    const QString entry = shortcutEntry(id, QStringLiteral("CTRL+k"));
-    EXPECT_EQ(bus.calls(), QStringList({createSessionCall(entry), QStringLiteral("GlobalShortcuts.ListShortcuts"),
-                                        QStringLiteral("GlobalShortcuts.BindShortcuts ") + entry}));
+        portal.bus.control(QStringLiteral("Activate"), {QStringLiteral("quillon-hotkey-%1").arg(CtrlKOnFakePortal::kId)});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return portal.mainWindow.presses.size() == 1; }, 5000));
+    }
 }
 
 // The desktop's list decides whether the hotkey is bound, not BindShortcuts' answer code: GNOME
@@ -186,21 +193,16 @@ TEST(PortalHotkeysTest, TheDesktopsListDecidesWhatIsBound) {
         {"--refuse-bind", false, "Hotkey über das Desktop-Portal: vom Desktop nicht eingerichtet."},
     };
     for (const Case& c : cases) {
-        FakePortalBus bus({QString::fromLatin1(c.option)});
-        ASSERT_TRUE(bus.ready());
-        PortalHotkeys hotkeys(std::make_unique<PortalShortcuts>(bus.connection()));
-        QSignalSpy answered(&hotkeys.shortcuts(), &PortalShortcuts::bindAnswered);
-        RecordingWindow mainWindow;
-        const quint16 id = 0x404B;
-        ASSERT_TRUE(hotkeys.registerHotKey(&mainWindow, id, Modifier::Control, 'K'));
-        ASSERT_TRUE(answered.wait(5000)) << c.option;
-        EXPECT_EQ(answered.first().first().toBool(), c.bound) << c.option;
-        const QString entry = shortcutEntry(id, QStringLiteral("CTRL+k"));
-        EXPECT_EQ(bus.calls(), QStringList({createSessionCall(entry), QStringLiteral("GlobalShortcuts.ListShortcuts"),
-                                            QStringLiteral("GlobalShortcuts.BindShortcuts ") + entry,
-                                            QStringLiteral("GlobalShortcuts.ListShortcuts")}))
+        CtrlKOnFakePortal portal({QString::fromLatin1(c.option)});
+        ASSERT_TRUE(portal.bind()) << c.option;
+        EXPECT_EQ(portal.answered.first().first().toBool(), c.bound) << c.option;
+        const QString entry = shortcutEntry(CtrlKOnFakePortal::kId, QStringLiteral("CTRL+k"));
+        EXPECT_EQ(portal.bus.calls(),
+                  QStringList({createSessionCall(entry), QStringLiteral("GlobalShortcuts.ListShortcuts"),
+                               QStringLiteral("GlobalShortcuts.BindShortcuts ") + entry,
+                               QStringLiteral("GlobalShortcuts.ListShortcuts")}))
             << c.option;
-        EXPECT_EQ(hotkeys.wayInForce(), QString::fromUtf8(c.way)) << c.option;
+        EXPECT_EQ(portal.hotkeys.wayInForce(), QString::fromUtf8(c.way)) << c.option;
     }
 }
 
