@@ -28,8 +28,9 @@ using namespace x11;
 namespace {
 
 // Characters per batch: few enough that the look before each comes soon after a click or a key
-// of the user's, enough that the looks cost little (one round trip each).
-constexpr std::size_t kBatchCharacters = 32;
+// of the user's (an xterm takes them in 4 ms), enough that the looks and the turns of the other
+// programs cost little (two round trips a batch: about 2 % of the time to type into an xterm).
+constexpr std::size_t kBatchCharacters = 256;
 // How long a text waits for the user to let go of the keys held, as it does for Shift, Ctrl and Alt
 // before its first key, and how often it looks meanwhile.
 constexpr int kHeldKeysTimeoutMs = 1000;
