@@ -25,6 +25,7 @@
 #                                  first start (GNOME 48+: "Add Keyboard Shortcuts"; Plasma 6.7:
 #                                  "Global Shortcuts Requested") answered with BUTTON, where it
 #                                  asks, until the desktop bound it (LOG, Quillon's log, says so)
+#                                  and the question has gone (question_gone BUTTON)
 #   portal_restores_sessions       the portal restores remote desktop sessions (its version 2)
 #   remote_session_active          a remote desktop session other than the ring's own is open in
 #                                  mutter: GNOME shows its "being controlled" indicator for it
@@ -126,6 +127,17 @@ shortcut_question_answered() {
   shortcut_bound_in "$log" && return 0
   wait_for "the press of $button" button_pressed "$button"
   wait_for "the desktop to bind Quillon's shortcut" shortcut_bound_in "$log"
+  question_gone "$button"
+}
+
+button_gone() {
+  ! button_shows "$1"
+}
+
+# The user goes on once the desktop's question has gone: a loaded GNOME 50 still took no key of the
+# seat's while it was closing.
+question_gone() {
+  wait_for "the desktop's question to close" button_gone "$1"
 }
 
 gnome_begin() {

@@ -135,6 +135,7 @@ WAIT_BOUND_SECONDS=90 wait_for "GNOME's question about the shortcut (its button 
 [ -z "$shot_prefix" ] || user_input "screenshot $shot_prefix-question.png"
 wait_for "the press of $GNOME_ADD_BUTTON" button_pressed "$GNOME_ADD_BUTTON"
 hotkey_bound "first start"
+question_gone "$GNOME_ADD_BUTTON"
 grep -F "$QUILLON_LOG_BIND_ANSWERED" "$QUILLON_START_LOG" | sed 's/^/-- first start: /' || true
 start_target "$TARGET_TITLE"
 hotkey_opens_picker first
