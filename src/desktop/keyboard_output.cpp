@@ -18,14 +18,17 @@ std::string stoppedMessage(std::size_t typed, std::size_t total, char32_t next, 
             ? QStringLiteral("Das Tippen wurde mit dem Hotkey angehalten.")
             : QStringLiteral("Das Tippen wurde angehalten, weil das Fenster, in das getippt wurde, nicht mehr im "
                              "Vordergrund war.");
-    if (typed == 0)
-        return (stopped + QStringLiteral(" Es wurde nichts getippt.")).toStdString();
-    return QStringLiteral("%1 Der Text wurde nur bis vor dem Zeichen %2 getippt (%3 von %4 Zeichen).")
-        .arg(stopped, characterName(next), count(typed), count(total))
-        .toStdString();
+    return (stopped + QLatin1Char(' ') + typedUpTo(typed, total, next)).toStdString();
 }
 
 }  // namespace
+
+QString typedUpTo(std::size_t typed, std::size_t total, char32_t next) {
+    if (typed == 0)
+        return QStringLiteral("Es wurde nichts getippt.");
+    return QStringLiteral("Der Text wurde nur bis vor dem Zeichen %1 getippt (%2 von %3 Zeichen).")
+        .arg(characterName(next), count(typed), count(total));
+}
 
 TypingStopped::TypingStopped(std::size_t typed, std::size_t total, char32_t next, Cause cause)
     : std::runtime_error(stoppedMessage(typed, total, next, cause)), typed_(typed), cause_(cause) {}

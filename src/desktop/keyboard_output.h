@@ -9,6 +9,10 @@
 
 namespace quillon {
 
+// How far a text got that stopped early, in German: "Der Text wurde nur bis vor dem Zeichen „n“
+// (U+006E) getippt (4.512 von 10.000 Zeichen)." or, when typed is 0, "Es wurde nichts getippt.".
+QString typedUpTo(std::size_t typed, std::size_t total, char32_t next);
+
 // A text ended before its last character: the user stopped it (see KeyboardOutput::stopTyping),
 // or the window it went to was no longer the one in front. The message says in German why and
 // how far it got.

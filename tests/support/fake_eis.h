@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,15 +14,23 @@
 namespace quillon::test {
 
 // The desktop's emulated-input server as the tests need it: a keyboard with a keymap of the
-// test's choosing that keeps what reaches it. It can refuse to offer its keyboard, or end the
-// connection after a number of key events.
+// test's choosing that keeps what reaches it. It can refuse to offer its keyboard, end the
+// connection after a number of key events, or replace its keyboard as a desktop does at a layout
+// switch: after replaceAfterKeys key events the keyboard is gone and keys go nowhere, the client
+// hears of it only at its next round trip, and the new keyboard has replacementKeymap (none comes
+// when that is empty).
 class FakeEis {
 public:
     std::string keymap;
+    std::optional<std::uint32_t> group;
     bool refuse = false;
     int endAfterKeys = -1;
+    int replaceAfterKeys = -1;
+    std::string replacementKeymap;
 
-    // Per connection, in order: the key events ("30 down", "30 up") and the round trips ("taken").
+    // Per connection, in order: the key events that reached a keyboard ("30 down", "30 up"), the
+    // round trips ("taken"), the keys that went nowhere ("lost 30 down") and the new keyboard
+    // ("replaced").
     std::vector<std::vector<std::string>> connections;
     // Whether each connection got a socket.
     std::vector<bool> socketGiven;
@@ -37,31 +47,74 @@ public:
         };
     }
 
-    std::vector<wayland::KeyCodeEvent> keysOf(std::size_t connection) const {
+    // The keys that reached keyboard `keyboard` of a connection (0 the first, 1 its replacement).
+    std::vector<wayland::KeyCodeEvent> keysOf(std::size_t connection, int keyboard = -1) const {
         std::vector<wayland::KeyCodeEvent> events;
-        for (const std::string& entry : connections.at(connection))
-            if (entry != "taken")
+        int current = 0;
+        for (const std::string& entry : connections.at(connection)) {
+            if (entry == "replaced")
+                ++current;
+            else if (!entry.empty() && std::isdigit(static_cast<unsigned char>(entry[0])) &&
+                     (keyboard < 0 || keyboard == current))
                 events.push_back({static_cast<std::uint32_t>(std::stoul(entry)), entry.ends_with("down"), 0});
+        }
         return events;
     }
 
 private:
     class Keys : public wayland::EisKeys {
     public:
-        Keys(FakeEis& eis, std::size_t index) : eis_(eis), index_(index) {}
-        std::string keymap() override { return eis_.keymap; }
-        void send(const wayland::KeyCodeEvent& event) override {
-            if (eis_.endAfterKeys >= 0 && sent_++ >= eis_.endAfterKeys)
-                throw wayland::EisError("fake EIS: the desktop ended the connection");
-            log().push_back(std::to_string(event.evdevCode) + (event.pressed ? " down" : " up"));
+        Keys(FakeEis& eis, std::size_t index) : eis_(eis), index_(index), keymap_(eis.keymap) {}
+        std::string keymap() override { return keymap_; }
+        std::optional<std::uint32_t> group() override { return eis_.group; }
+        void startCounting() override {
+            if (keyboardRemoved())
+                waitForNewKeyboard();
+            marked_ = 0;
         }
-        void waitUntilTaken() override { log().push_back("taken"); }
+        void send(const wayland::KeyCodeEvent& event) override {
+            if (eis_.endAfterKeys >= 0 && sent_ >= eis_.endAfterKeys)
+                throw wayland::EisError("fake EIS: the desktop ended the connection");
+            if (eis_.replaceAfterKeys >= 0 && sent_ == eis_.replaceAfterKeys && !removed_) {
+                removed_ = true;
+                reachedAtRemoval_ = marked_;
+            }
+            ++sent_;
+            const std::string entry = std::to_string(event.evdevCode) + (event.pressed ? " down" : " up");
+            log().push_back(removed_ ? "lost " + entry : entry);
+        }
+        void markCharacter() override {
+            if (!removed_)
+                ++marked_;
+        }
+        void waitUntilTaken() override {
+            log().push_back("taken");
+            heard_ = removed_;
+        }
+        std::optional<std::size_t> keyboardRemoved() override {
+            if (!heard_)
+                return std::nullopt;
+            marked_ = reachedAtRemoval_;
+            return reachedAtRemoval_;
+        }
+        void waitForNewKeyboard() override {
+            if (eis_.replacementKeymap.empty())
+                throw wayland::EisError("fake EIS: no new keyboard");
+            heard_ = removed_ = false;
+            keymap_ = eis_.replacementKeymap;
+            log().push_back("replaced");
+        }
 
     private:
         std::vector<std::string>& log() { return eis_.connections.at(index_); }
         FakeEis& eis_;
         std::size_t index_;
+        std::string keymap_;
         int sent_ = 0;
+        std::size_t marked_ = 0;
+        std::size_t reachedAtRemoval_ = 0;
+        bool removed_ = false;
+        bool heard_ = false;
     };
 };
 

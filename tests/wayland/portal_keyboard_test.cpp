@@ -444,6 +444,68 @@ TEST_F(PortalKeyboardTest, AnEisEndedWhileTypingStopsThereAndSaysSo) {
     EXPECT_EQ(test::receivedText(keymapOf("de"), eis.keysOf(1)), U"e");
 }
 
+// A layout switch while typing: the desktop replaces its EIS keyboard, and the keys sent until
+// Quillon hears of it at its next round trip go nowhere. Quillon types on from the first
+// character whose press did not reach the old keyboard (here the sixth: its release was lost),
+// planned against the new keyboard's keymap (US after German: z and y trade places), so that
+// every character arrives, once and in order.
+TEST_F(PortalKeyboardTest, ALayoutSwitchWhileTypingLosesNoCharacter) {
+    FakePortalBus bus;
+    ASSERT_TRUE(bus.ready());
+    FakeEis eis;
+    eis.keymap = keymapOf("de").keymap;
+    eis.replaceAfterKeys = 11;
+    eis.replacementKeymap = keymapOf("us").keymap;
+    PortalKeyboard keyboard = keyboardWithEis(bus, eis);
+    const QString text = QStringLiteral("zy").repeated(PortalKeyboard::kEisBatch) + QStringLiteral("Ende");
+    keyboard.typeText(text);
+
+    ASSERT_EQ(eis.connections.size(), 1u);
+    const std::u32string typed = text.toStdU32String();
+    EXPECT_EQ(test::receivedText(keymapOf("de"), eis.keysOf(0, 0)), typed.substr(0, 6));
+    EXPECT_EQ(test::receivedText(keymapOf("us"), eis.keysOf(0, 1)), typed.substr(6));
+    // What went out between the switch and the round trip after 16 characters went nowhere.
+    EXPECT_EQ(std::ranges::count_if(eis.connections[0], [](const std::string& e) { return e.starts_with("lost"); }),
+              2 * PortalKeyboard::kEisBatch - 11);
+}
+
+// Where the desktop offers no new keyboard in time, or the new layout has no key for what is left,
+// the text stops at the first character that did not arrive, and the message names it and counts
+// what did.
+TEST_F(PortalKeyboardTest, ALayoutSwitchThatLeavesNoWayOnStopsAtTheFirstCharacterNotTyped) {
+    struct Case {
+        const char* what;
+        std::string replacement;
+        QString text;
+        QString said;
+    };
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    const std::vector<Case> cases = {
+        {"no new keyboard", "", letters, QStringLiteral("keine neue bereitgestellt")},
+        {"a layout without ä", keymapOf("us").keymap, letters.left(10) + QStringLiteral("ä") + letters,
+         QStringLiteral("die neue hat keine Taste für „ä“")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePortalBus bus;
+        ASSERT_TRUE(bus.ready());
+        FakeEis eis;
+        eis.keymap = keymapOf("de").keymap;
+        eis.replaceAfterKeys = 8;  // four letters of two key events each
+        eis.replacementKeymap = c.replacement;
+        PortalKeyboard keyboard = keyboardWithEis(bus, eis);
+        const QString message = typingFailure(keyboard, c.text);
+        EXPECT_TRUE(message.contains(c.said)) << qPrintable(message);
+        EXPECT_TRUE(message.contains(QStringLiteral("Der Text wurde nur bis vor dem Zeichen „e“ (U+0065) getippt "
+                                                    "(4 von %1 Zeichen).")
+                                         .arg(c.text.size())))
+            << qPrintable(message);
+        EXPECT_EQ(test::receivedText(keymapOf("de"), eis.keysOf(0, 0)), U"abcd");
+        EXPECT_TRUE(eis.keysOf(0, 1).empty());
+        EXPECT_FALSE(keyboard.hasSession());
+    }
+}
+
 }  // namespace
 }  // namespace quillon::wayland
 

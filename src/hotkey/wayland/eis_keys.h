@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -22,13 +24,29 @@ public:
 class EisKeys {
 public:
     virtual ~EisKeys() = default;
-    // The keymap (XKB text) of the desktop's emulated keyboard, which applies to the keys sent.
+    // The keymap (XKB text) of the desktop's emulated keyboard in force, which applies to the keys
+    // sent, and its group where the desktop has told it.
     virtual std::string keymap() = 0;
-    // Sends one key event. Throws EisError when the desktop has ended the connection.
+    virtual std::optional<std::uint32_t> group() = 0;
+    // Counts the characters marked from now on, from none. A keyboard the desktop replaced
+    // meanwhile is waited for (throws EisError as waitForNewKeyboard).
+    virtual void startCounting() = 0;
+    // Sends one key event. Throws EisError when the desktop has ended the connection; a key sent
+    // after the desktop removed or paused its keyboard goes nowhere (see keyboardRemoved).
     virtual void send(const KeyCodeEvent& event) = 0;
+    // Marks the key event just sent as the press that makes a character: the desktop's answer
+    // tells whether it reached the keyboard.
+    virtual void markCharacter() = 0;
     // Returns once the desktop has taken every key sent so far. Throws EisError when the connection
     // ends or the desktop gives no answer in time.
     virtual void waitUntilTaken() = 0;
+    // The desktop removes its keyboard at each change of the keymap (a layout switch) and adds a
+    // new one (or pauses and resumes it). While it is gone: how many of the characters counted had
+    // reached it; the keys after them went nowhere. Empty again once waitForNewKeyboard returned.
+    virtual std::optional<std::size_t> keyboardRemoved() = 0;
+    // Returns once the desktop's keyboard takes keys again; keymap() and group() are then its own.
+    // Throws EisError when none comes in time or the connection ends.
+    virtual void waitForNewKeyboard() = 0;
 };
 
 // Sets up the keyboard on the EIS socket that ConnectToEIS returned, taking the descriptor over;

@@ -70,18 +70,21 @@ PortalKeyboard::~PortalKeyboard() {
 }
 
 std::u32string PortalKeyboard::untypableCharacters(const QString& text) {
-    return planFor(text).untypable;
+    return planFor(codePointsOf(text)).untypable;
 }
 
-LayoutKeyPlan PortalKeyboard::planFor(const QString& text) {
+LayoutKeyPlan PortalKeyboard::planFor(std::u32string_view text) {
     LiveKeymap keyboard = keymap_->current();
     if (eis_) {
-        // The user's group and locks hold for the EIS keyboard too: the desktop applies them to it.
+        // The user's group and locks hold for the EIS keyboard too, unless the desktop tells its
+        // group: the desktop applies them to it.
         std::string own = eis_->keymap();
         if (!own.empty())
             keyboard.keymap = std::move(own);
+        if (const std::optional<std::uint32_t> group = eis_->group())
+            keyboard.group = *group;
     }
-    return planLayoutKeys(keyboard, codePointsOf(text), composeLocale_);
+    return planLayoutKeys(keyboard, text, composeLocale_);
 }
 
 namespace {
@@ -100,7 +103,8 @@ void failUnlessTypable(const LayoutKeyPlan& plan) {
 }  // namespace
 
 void PortalKeyboard::typeText(const QString& text) {
-    LayoutKeyPlan plan = planFor(text);
+    const std::u32string characters = codePointsOf(text);
+    LayoutKeyPlan plan = planFor(characters);
     failUnlessTypable(plan);
     if (plan.events.empty())
         return;
@@ -111,10 +115,29 @@ void PortalKeyboard::typeText(const QString& text) {
     // However the text ends (done, stopped, failed), after the keys held are released.
     const auto endSession = qScopeGuard([this] { endRestorableSession(); });
     if (eis_) {
-        plan = planFor(text);
+        startCountingEis();
+        plan = planFor(characters);
         failUnlessTypable(plan);
     }
-    typePlan(plan);
+    // Where the desktop replaces its EIS keyboard (a layout switch), the rest of the text is planned
+    // against the new keyboard's keymap and typed from the first character the old one did not get.
+    std::size_t from = 0;
+    while (const std::optional<std::size_t> reached = typePlan(plan, characters, from)) {
+        from = *reached;
+        qCInfo(waylandLog) << "portal keyboard: the desktop replaced its EIS keyboard; typing on from character"
+                           << from << "of" << characters.size() << "against its keymap";
+        plan = planFor(std::u32string_view(characters).substr(from));
+        if (!plan.keymapUsable || !plan.untypable.empty()) {
+            qCWarning(waylandLog).noquote() << "portal keyboard: the new layout has no key for"
+                                            << characterNames(plan.untypable);
+            throw PortalKeyboardError(QStringLiteral("Die Tastaturbelegung wurde während des Tippens gewechselt, "
+                                                     "und die neue hat keine Taste für %1. %2")
+                                          .arg(plan.keymapUsable ? characterNames(plan.untypable)
+                                                                 : QStringLiteral("den Rest des Textes"),
+                                               typedUpTo(from, characters.size(), characters[from]))
+                                          .toStdString());
+        }
+    }
 }
 
 bool PortalKeyboard::stopTyping() {
@@ -125,8 +148,9 @@ bool PortalKeyboard::stopTyping() {
 }
 
 // Character by character, each with its level keys released again, so that between two of them
-// no key is held and the text can stop there.
-void PortalKeyboard::typePlan(const LayoutKeyPlan& plan) {
+// no key is held and the text can stop there. The plan types the text from character `from` on.
+std::optional<std::size_t> PortalKeyboard::typePlan(const LayoutKeyPlan& plan, std::u32string_view text,
+                                                    std::size_t from) {
     std::vector<std::uint32_t> down;
     std::size_t first = 0;
     try {
@@ -134,9 +158,16 @@ void PortalKeyboard::typePlan(const LayoutKeyPlan& plan) {
             // A press of the hotkey reaches the program only while it takes its events.
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             if (stop_.asked()) {
-                waitUntilEisTook(plan.events[first].character);
-                throw TypingStopped(typed, plan.characterEnds.size(), plan.events[first].character);
+                waitUntilEisTook(text[from + typed]);
+                // A keyboard the desktop removed meanwhile took fewer.
+                const std::size_t done = eis_ ? eis_->keyboardRemoved().value_or(from + typed) : from + typed;
+                throw TypingStopped(done, text.size(), text[done]);
             }
+            // The character's last press makes it: that is the key whose arrival counts.
+            std::size_t lastPress = first;
+            for (std::size_t i = first; i < plan.characterEnds[typed]; ++i)
+                if (plan.events[i].pressed)
+                    lastPress = i;
             for (; first < plan.characterEnds[typed]; ++first) {
                 const KeyCodeEvent& event = plan.events[first];
                 if (event.pressed)
@@ -144,16 +175,41 @@ void PortalKeyboard::typePlan(const LayoutKeyPlan& plan) {
                 else
                     std::erase(down, event.evdevCode);
                 sendKey(event);
+                if (eis_ && first == lastPress)
+                    eis_->markCharacter();
             }
-            if ((typed + 1) % kEisBatch == 0 && first < plan.events.size())
+            if ((typed + 1) % kEisBatch == 0 && first < plan.events.size()) {
                 waitUntilEisTook(plan.events[first].character);
+                if (const auto reached = replacedEisKeyboard(text))
+                    return reached;
+            }
         }
         // The session may close now: every key has reached the desktop.
         waitUntilEisTook(0);
+        return replacedEisKeyboard(text);
     } catch (const PortalKeyboardError&) {
         releaseAfterFailure(down);
         throw;
     }
+}
+
+// Where the desktop has removed its EIS keyboard: how many characters of the text reached it, once
+// a new one takes the rest. (The keys held on the old one are let go with it.)
+std::optional<std::size_t> PortalKeyboard::replacedEisKeyboard(std::u32string_view text) {
+    const std::optional<std::size_t> reached = eis_ ? eis_->keyboardRemoved() : std::nullopt;
+    if (!reached || *reached >= text.size())
+        return std::nullopt;
+    try {
+        eis_->waitForNewKeyboard();
+    } catch (const EisError& error) {
+        qCWarning(waylandLog) << "portal keyboard:" << error.what();
+        closeSession();
+        throw PortalKeyboardError(QStringLiteral("Der Desktop hat seine Tastatur während des Tippens gewechselt (eine "
+                                                 "andere Tastaturbelegung) und keine neue bereitgestellt. %1")
+                                      .arg(typedUpTo(*reached, text.size(), text[*reached]))
+                                      .toStdString());
+    }
+    return reached;
 }
 
 // A session the desktop restores without asking ends with its text, and with it the desktop's
@@ -163,6 +219,16 @@ void PortalKeyboard::endRestorableSession() {
         return;
     qCInfo(waylandLog) << "portal keyboard: text done, session closed until the next text";
     closeSession();
+}
+
+void PortalKeyboard::startCountingEis() {
+    try {
+        eis_->startCounting();
+    } catch (const EisError& error) {
+        qCWarning(waylandLog) << "portal keyboard:" << error.what();
+        closeSession();
+        failBeforeTyping(QStringLiteral("der Desktop hat seine Tastatur gewechselt und keine neue bereitgestellt."));
+    }
 }
 
 void PortalKeyboard::waitUntilEisTook(char32_t next) {

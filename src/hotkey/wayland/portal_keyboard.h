@@ -6,8 +6,10 @@
 #include <QString>
 
 #include <memory>
-#include <vector>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include "desktop/keyboard_output.h"
 #include "hotkey/wayland/eis_keys.h"
@@ -89,12 +91,17 @@ private:
     // The session's EIS keyboard; false when the desktop offers none or it failed (logged).
     bool connectEis();
     // The plan of text against the keymap in force: the EIS keyboard's, else the user's.
-    LayoutKeyPlan planFor(const QString& text);
+    LayoutKeyPlan planFor(std::u32string_view text);
     // After the desktop's question: gives the desktop time to hand the keyboard back to the target.
     void waitForFocusToSettle();
     // Calls a method that answers by a Request, options last; throws unless it succeeds.
     QVariantMap request(const QString& method, QVariantList arguments, QVariantMap options);
-    void typePlan(const LayoutKeyPlan& plan);
+    // Types the plan of text from character `from` on. Where the desktop replaced its EIS keyboard
+    // meanwhile: the number of the text's characters that reached the old one, once the new one
+    // takes keys.
+    std::optional<std::size_t> typePlan(const LayoutKeyPlan& plan, std::u32string_view text, std::size_t from);
+    std::optional<std::size_t> replacedEisKeyboard(std::u32string_view text);
+    void startCountingEis();
     void sendKey(const KeyCodeEvent& event);
     void sendKeyCall(const KeyCodeEvent& event);
     // Waits until the EIS has taken every key sent; the character is the one the text would go on with.

@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <deque>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "hotkey/wayland/eis_keys.h"
 #include "hotkey/wayland/wayland_log.h"
@@ -55,6 +58,7 @@ public:
     }
 
     ~LibeiKeys() override {
+        dropMarks();
         if (keyboard_) {
             if (emulating_)
                 ei_device_stop_emulating(keyboard_);
@@ -71,14 +75,38 @@ public:
     LibeiKeys& operator=(const LibeiKeys&) = delete;
 
     std::string keymap() override { return keymap_; }
+    std::optional<std::uint32_t> group() override { return group_; }
+
+    void startCounting() override {
+        dispatch();
+        if (keyboardRemoved())
+            waitForNewKeyboard();
+        dropMarks();
+        marked_ = reached_ = 0;
+    }
 
     void send(const KeyCodeEvent& event) override {
         // The desktop's answers (a pause, the end) arrive without being waited for.
         dispatch();
+        // Removed or paused: the key goes nowhere, and keyboardRemoved says from where.
+        if (removedAt_)
+            return;
         if (!emulating_)
             throw EisError("libei: the desktop took the keyboard away");
         ei_device_keyboard_key(keyboard_, event.evdevCode, event.pressed);
         ei_device_frame(keyboard_, ei_now(ei_));
+    }
+
+    // A round trip per character, not waited for: the desktop answers each once it has handled the
+    // keys before it, so the answers that come before the news of a removed keyboard count the
+    // characters that reached it.
+    void markCharacter() override {
+        if (removedAt_)
+            return;
+        ++marked_;
+        ei_ping* mark = ei_new_ping(ei_);
+        ei_ping(mark);
+        marks_.push_back({mark, marked_});
     }
 
     void waitUntilTaken() override {
@@ -88,6 +116,19 @@ public:
         ei_ping(ping_);
         ponged_ = false;
         waitFor("the answer to a round trip", [this] { return ponged_; });
+    }
+
+    std::optional<std::size_t> keyboardRemoved() override {
+        const std::optional<std::size_t> reached = removedAt_;
+        if (reached)
+            marked_ = reached_ = *reached;
+        return reached;
+    }
+
+    void waitForNewKeyboard() override {
+        waitFor("a new keyboard", [this] { return emulating_; });
+        qCInfo(waylandLog) << "libei: the desktop's keyboard takes keys again";
+        removedAt_.reset();
     }
 
 private:
@@ -116,6 +157,12 @@ private:
         }
     }
 
+    void dropMarks() {
+        for (const auto& [mark, count] : marks_)
+            ei_ping_unref(mark);
+        marks_.clear();
+    }
+
     void handle(ei_event* event) {
         switch (ei_event_get_type(event)) {
         case EI_EVENT_DISCONNECT:
@@ -134,6 +181,7 @@ private:
             if (!keyboard_ && ei_device_has_capability(device, EI_DEVICE_CAP_KEYBOARD)) {
                 keyboard_ = ei_device_ref(device);
                 keymap_ = keymapText(ei_device_keyboard_get_keymap(device));
+                group_.reset();
             }
             break;
         }
@@ -146,14 +194,40 @@ private:
         case EI_EVENT_DEVICE_PAUSED:
         case EI_EVENT_DEVICE_REMOVED:
             if (ei_event_get_device(event) == keyboard_) {
-                qCInfo(waylandLog) << "libei: the desktop paused or removed the keyboard";
+                const bool removed = ei_event_get_type(event) == EI_EVENT_DEVICE_REMOVED;
+                qCInfo(waylandLog) << "libei: the desktop" << (removed ? "removed" : "paused") << "the keyboard after"
+                                   << reached_ << "of" << marked_ << "characters";
+                // The answers still to come are for keys that went nowhere.
+                if (emulating_ || removed)
+                    removedAt_ = removedAt_.value_or(reached_);
+                dropMarks();
                 emulating_ = false;
+                if (removed) {
+                    ei_device_unref(keyboard_);
+                    keyboard_ = nullptr;
+                }
             }
             break;
-        case EI_EVENT_PONG:
-            if (ei_event_pong_get_ping(event) == ping_)
-                ponged_ = true;
+        case EI_EVENT_KEYBOARD_MODIFIERS:
+            if (ei_event_get_device(event) == keyboard_)
+                group_ = ei_event_keyboard_get_xkb_group(event);
             break;
+        case EI_EVENT_PONG: {
+            ei_ping* answered = ei_event_pong_get_ping(event);
+            if (answered == ping_)
+                ponged_ = true;
+            // The desktop answers in order.
+            while (!marks_.empty()) {
+                const auto [mark, count] = marks_.front();
+                marks_.pop_front();
+                ei_ping_unref(mark);
+                if (mark == answered) {
+                    reached_ = count;
+                    break;
+                }
+            }
+            break;
+        }
         default:
             break;
         }
@@ -164,6 +238,12 @@ private:
     ei_device* keyboard_ = nullptr;
     struct ei_ping* ping_ = nullptr;
     std::string keymap_;
+    std::optional<std::uint32_t> group_;
+    // The round trips of the characters marked and not yet answered, with their counts.
+    std::deque<std::pair<ei_ping*, std::size_t>> marks_;
+    std::size_t marked_ = 0;
+    std::size_t reached_ = 0;                 // characters answered while the keyboard was there
+    std::optional<std::size_t> removedAt_;  // reached_ when the desktop removed the keyboard
     std::uint32_t sequence_ = 0;
     int setupError_ = 0;
     bool emulating_ = false;
