@@ -124,8 +124,8 @@ void PortalKeyboard::typeText(const QString& text) {
     std::size_t from = 0;
     while (const std::optional<std::size_t> reached = typePlan(plan, characters, from)) {
         from = *reached;
-        qCInfo(waylandLog) << "portal keyboard: the desktop replaced its EIS keyboard; typing on from character"
-                           << from << "of" << characters.size() << "against its keymap";
+        qCInfo(waylandLog).noquote() << watched::kEisKeyboardReplaced << from << "of" << characters.size()
+                                     << "characters; the rest goes against its keymap";
         plan = planFor(std::u32string_view(characters).substr(from));
         if (!plan.keymapUsable || !plan.untypable.empty()) {
             qCWarning(waylandLog).noquote() << "portal keyboard: the new layout has no key for"

@@ -104,7 +104,7 @@ public:
         if (removedAt_)
             return;
         ++marked_;
-        ei_ping* mark = ei_new_ping(ei_);
+        struct ei_ping* mark = ei_new_ping(ei_);
         ei_ping(mark);
         marks_.push_back({mark, marked_});
     }
@@ -213,7 +213,7 @@ private:
                 group_ = ei_event_keyboard_get_xkb_group(event);
             break;
         case EI_EVENT_PONG: {
-            ei_ping* answered = ei_event_pong_get_ping(event);
+            struct ei_ping* answered = ei_event_pong_get_ping(event);
             if (answered == ping_)
                 ponged_ = true;
             // The desktop answers in order.
@@ -240,7 +240,7 @@ private:
     std::string keymap_;
     std::optional<std::uint32_t> group_;
     // The round trips of the characters marked and not yet answered, with their counts.
-    std::deque<std::pair<ei_ping*, std::size_t>> marks_;
+    std::deque<std::pair<struct ei_ping*, std::size_t>> marks_;
     std::size_t marked_ = 0;
     std::size_t reached_ = 0;                 // characters answered while the keyboard was there
     std::optional<std::size_t> removedAt_;  // reached_ when the desktop removed the keyboard
