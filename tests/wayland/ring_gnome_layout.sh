@@ -24,6 +24,8 @@ python3 -c 'import sys; open(sys.argv[2], "wb").write(open(sys.argv[1], "rb").re
   "$WORK/letter" "$WORK/brief.txt"
 quillon_app "$BUILD" "$WORK/brief.txt"
 start_quillon
+# GNOME 48 and later ask about Quillon's shortcut at its first start: the user adds it.
+((GNOME_MAJOR < 48)) || shortcut_question_answered "$GNOME_ADD_BUTTON" "$WORK/quillon.log"
 wait_for "Quillon's start to hand requests over" test -S "$(picker_socket)"
 start_target "$TARGET_TITLE"
 
