@@ -391,6 +391,20 @@ user_input() {
   send_to_helper "$WORK/user-input.log" "the user's keys and clicks" "$@"
 }
 
+# gnome_quillon_with_letter BUILD LETTER TITLE: Quillon of BUILD with the letter LETTER (lines
+# ending in CR, as letter_text.py writes them) as its one snippet in Windows' line ends, started as
+# a user meets it the first time, and the text target titled TITLE.
+gnome_quillon_with_letter() {
+  python3 -c 'import sys; open(sys.argv[2], "wb").write(open(sys.argv[1], "rb").read().replace(b"\r", b"\r\n"))' \
+    "$2" "$WORK/brief.txt"
+  quillon_app "$1" "$WORK/brief.txt"
+  start_quillon
+  # GNOME 48 and later ask about Quillon's shortcut at its first start: the user adds it.
+  ((GNOME_MAJOR < 48)) || shortcut_question_answered "$GNOME_ADD_BUTTON" "$WORK/quillon.log"
+  wait_for "Quillon's start to hand requests over" test -S "$(picker_socket)"
+  start_target "$3"
+}
+
 quillon_app() {
   local build_dir=$1
   APP=$WORK/app

@@ -20,14 +20,7 @@ python3 "$(dirname "$0")/letter_text.py" "$TEXT_LENGTH" 4711 "$WORK/letter" <<'W
 Sehr geehrte Frau Meyer, zur Anfrage vom 12. Juni: 3 Kartons zu 25 Stueck, Preis 149,90 Euro.
 Yacht Zoo Pizza Xylophon Zypresse Yoga; Fragen? Gerne! Zahlung bis Montag - Ihr Zentrallager.
 WORDS
-python3 -c 'import sys; open(sys.argv[2], "wb").write(open(sys.argv[1], "rb").read().replace(b"\r", b"\r\n"))' \
-  "$WORK/letter" "$WORK/brief.txt"
-quillon_app "$BUILD" "$WORK/brief.txt"
-start_quillon
-# GNOME 48 and later ask about Quillon's shortcut at its first start: the user adds it.
-((GNOME_MAJOR < 48)) || shortcut_question_answered "$GNOME_ADD_BUTTON" "$WORK/quillon.log"
-wait_for "Quillon's start to hand requests over" test -S "$(picker_socket)"
-start_target "$TARGET_TITLE"
+gnome_quillon_with_letter "$BUILD" "$WORK/letter" "$TARGET_TITLE"
 
 # Without pictures, which are optional.
 # shellcheck disable=SC2119

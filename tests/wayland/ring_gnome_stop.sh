@@ -27,14 +27,7 @@ Sehr geehrte Frau Müller, für Ihre Anfrage vom 12. März danken wir herzlich. 
 3 Kartons zu 25 Stück, Preis 149,90 € (zzgl. 19 % MwSt.) – Schöne Grüße & Öl, Äpfel,
 Übermaß; E-Mail: info@beispiel.de, §4 Abs. 2; {x} [y] <z> ~ | \ * + = ? ! $ /
 WORDS
-python3 -c 'import sys; open(sys.argv[2], "wb").write(open(sys.argv[1], "rb").read().replace(b"\r", b"\r\n"))' \
-  "$WORK/letter" "$WORK/brief.txt"
-quillon_app "$BUILD" "$WORK/brief.txt"
-start_quillon
-# GNOME 48 and later ask about Quillon's shortcut at its first start: the user adds it.
-((GNOME_MAJOR < 48)) || shortcut_question_answered "$GNOME_ADD_BUTTON" "$WORK/quillon.log"
-wait_for "Quillon's start to hand requests over" test -S "$(picker_socket)"
-start_target "$TARGET_TITLE"
+gnome_quillon_with_letter "$BUILD" "$WORK/letter" "$TARGET_TITLE"
 
 gnome_pick_snippet "${shots:+$shots/gnome-stop-$layout}"
 $BOX_ANSWERED && fail "Quillon asked about characters of the letter: it must type every one"
