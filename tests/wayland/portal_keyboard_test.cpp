@@ -446,9 +446,10 @@ TEST_F(PortalKeyboardTest, AnEisEndedWhileTypingStopsThereAndSaysSo) {
 
 // A layout switch while typing: the desktop replaces its EIS keyboard, and the keys sent until
 // Quillon hears of it at its next round trip go nowhere. Quillon types on from the first
-// character whose press did not reach the old keyboard (here the sixth: its release was lost),
-// planned against the new keyboard's keymap (US after German: z and y trade places), so that
-// every character arrives, once and in order.
+// character whose press did not reach the old keyboard (here the seventh: the sixth's release was
+// lost), planned against the new keyboard's keymap (US after German: z and y trade places), so
+// that every character reaches the desktop once and in order; then it says where it switched,
+// as the window may read keys it had not yet handled in the new layout.
 TEST_F(PortalKeyboardTest, ALayoutSwitchWhileTypingLosesNoCharacter) {
     FakePortalBus bus;
     ASSERT_TRUE(bus.ready());
@@ -458,7 +459,8 @@ TEST_F(PortalKeyboardTest, ALayoutSwitchWhileTypingLosesNoCharacter) {
     eis.replacementKeymap = keymapOf("us").keymap;
     PortalKeyboard keyboard = keyboardWithEis(bus, eis);
     const QString text = QStringLiteral("zy").repeated(PortalKeyboard::kEisBatch) + QStringLiteral("Ende");
-    keyboard.typeText(text);
+    const QString message = typingFailure(keyboard, text);
+    EXPECT_TRUE(message.contains(QStringLiteral("Ab dem Zeichen „z“ (U+007A), dem 7. von 36, wurde"))) << qPrintable(message);
 
     ASSERT_EQ(eis.connections.size(), 1u);
     const std::u32string typed = text.toStdU32String();

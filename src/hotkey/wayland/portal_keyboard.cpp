@@ -5,6 +5,7 @@
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
 #include <QEventLoop>
+#include <QLocale>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -122,8 +123,10 @@ void PortalKeyboard::typeText(const QString& text) {
     // Where the desktop replaces its EIS keyboard (a layout switch), the rest of the text is planned
     // against the new keyboard's keymap and typed from the first character the old one did not get.
     std::size_t from = 0;
+    std::optional<std::size_t> switchedAt;
     while (const std::optional<std::size_t> reached = typePlan(plan, characters, from)) {
         from = *reached;
+        switchedAt = switchedAt.value_or(from);
         qCInfo(waylandLog).noquote() << watched::kEisKeyboardReplaced << from << "of" << characters.size()
                                      << "characters; the rest goes against its keymap";
         plan = planFor(std::u32string_view(characters).substr(from));
@@ -137,6 +140,19 @@ void PortalKeyboard::typeText(const QString& text) {
                                                typedUpTo(from, characters.size(), characters[from]))
                                           .toStdString());
         }
+    }
+    // The keys the desktop had taken before the switch but the window had not yet handled are read
+    // by the window in the new layout: neither Quillon nor the desktop can tell how many.
+    if (switchedAt) {
+        const QLocale german(QLocale::German, QLocale::Germany);
+        throw PortalKeyboardError(
+            QStringLiteral("Die Tastaturbelegung wurde während des Tippens gewechselt. Ab dem Zeichen %1, dem %2. "
+                           "von %3, wurde der Text in der neuen Belegung getippt. Zeichen davor, die das Fenster "
+                           "beim Wechsel noch nicht verarbeitet hatte, können in der neuen Belegung angekommen sein: "
+                           "bitte prüfen Sie den Text vor dieser Stelle.")
+                .arg(characterName(characters[*switchedAt]), german.toString(static_cast<qulonglong>(*switchedAt + 1)),
+                     german.toString(static_cast<qulonglong>(characters.size())))
+                .toStdString());
     }
 }
 
