@@ -4,6 +4,7 @@
 #include <QDBusArgument>
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLocale>
 #include <QScopeGuard>
@@ -34,6 +35,9 @@ constexpr uint kFirstEisVersion = 2;
 // desktop gives the keyboard back to the target only after its answer has reached us. A key sent
 // before that goes nowhere.
 constexpr int kFocusSettleMs = 300;
+// A person takes longer than this to answer the desktop's question: a session restored by its
+// token and started sooner was started without one, and the focus never left the target.
+constexpr qint64 kQuickestAnswerMs = 250;
 
 constexpr uint kReleased = 0;
 constexpr uint kPressed = 1;
@@ -395,16 +399,21 @@ void PortalKeyboard::openSession() {
         QVariantMap select{{QStringLiteral("types"), kKeyboardDevice}};
         version_ = portalProperty(bus_, kRemoteDesktop, QStringLiteral("version")).toUInt();
         const bool persisting = version_ >= kFirstPersistingVersion;
+        bool restoring = false;
         if (persisting) {
             select.insert(QStringLiteral("persist_mode"), kPersistUntilRevoked);
             const QString saved = tokenFile_.read();
-            if (!saved.isEmpty())
+            restoring = !saved.isEmpty();
+            if (restoring)
                 select.insert(QStringLiteral("restore_token"), saved);
         }
         const QVariantList onSession{QVariant::fromValue(QDBusObjectPath(session_))};
         request(QStringLiteral("SelectDevices"), onSession, select);
         // No parent window: a Wayland program has no handle of its window to give.
+        QElapsedTimer starting;
+        starting.start();
         const QVariantMap started = request(QStringLiteral("Start"), onSession + QVariantList{QString()}, {});
+        const bool asked = !restoring || starting.elapsed() >= kQuickestAnswerMs;
         if ((started.value(QStringLiteral("devices")).toUInt() & kKeyboardDevice) == 0) {
             qCWarning(waylandLog) << "portal keyboard: Start granted no keyboard";
             failBeforeTyping(QStringLiteral("die Erlaubnis, die Tastatur zu steuern, wurde nicht erteilt."));
@@ -418,7 +427,8 @@ void PortalKeyboard::openSession() {
                 tokenFile_.save(token);
             restorable_ = !token.isEmpty();
         }
-        waitForFocusToSettle();
+        if (asked)
+            waitForFocusToSettle();
     } catch (const PortalKeyboardError&) {
         closeSession();
         throw;

@@ -93,6 +93,7 @@ private:
     // The plan of text against the keymap in force: the EIS keyboard's, else the user's.
     LayoutKeyPlan planFor(std::u32string_view text);
     // After the desktop's question: gives the desktop time to hand the keyboard back to the target.
+    // A session restored without a question needs none: the target kept the keyboard.
     void waitForFocusToSettle();
     // Calls a method that answers by a Request, options last; throws unless it succeeds.
     QVariantMap request(const QString& method, QVariantList arguments, QVariantMap options);
