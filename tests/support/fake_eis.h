@@ -83,10 +83,9 @@ private:
             const std::string entry = std::to_string(event.evdevCode) + (event.pressed ? " down" : " up");
             log().push_back(removed_ ? "lost " + entry : entry);
         }
-        void markCharacter() override {
-            if (!removed_)
-                ++marked_;
-        }
+        // Quillon marks what it sends until it hears of the removal.
+        void markCharacter() override { ++marked_; }
+        std::size_t charactersMarked() override { return marked_; }
         void waitUntilTaken() override {
             log().push_back("taken");
             heard_ = removed_;

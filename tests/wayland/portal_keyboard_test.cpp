@@ -460,7 +460,8 @@ TEST_F(PortalKeyboardTest, ALayoutSwitchWhileTypingLosesNoCharacter) {
     PortalKeyboard keyboard = keyboardWithEis(bus, eis);
     const QString text = QStringLiteral("zy").repeated(PortalKeyboard::kEisBatch) + QStringLiteral("Ende");
     const QString message = typingFailure(keyboard, text);
-    EXPECT_TRUE(message.contains(QStringLiteral("Ab dem Zeichen „z“ (U+007A), dem 7. von 36, wurde"))) << qPrintable(message);
+    EXPECT_TRUE(message.contains(QStringLiteral("Ab dem Zeichen „z“ (U+007A), dem 7. von 36, wurde der Text in der neuen Belegung "
+                                                "getippt; bis zu 10 Zeichen davor können doppelt angekommen sein."))) << qPrintable(message);
 
     ASSERT_EQ(eis.connections.size(), 1u);
     const std::u32string typed = text.toStdU32String();

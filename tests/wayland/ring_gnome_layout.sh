@@ -3,9 +3,9 @@
 # with its real portal: Quillon types a long letter through the desktop's emulated-input server
 # on German, and once the first keys are in the target the user's input source becomes US
 # English. The desktop replaces its emulated keyboard at the switch, and keys sent until Quillon
-# hears of it go nowhere: the target must hold every character of the letter once and in order,
-# typed on from the first character the old keyboard did not get, and from there each exactly as
-# written (z and y, which the two layouts swap, included).
+# hears of it may go nowhere: Quillon types on from the first character the old keyboard did not
+# confirm, and from there the target must hold each exactly as written (z and y, which the two
+# layouts swap, included), with nothing lost before it.
 #   ring_gnome_layout.sh BUILD_DIR
 source "$(dirname "$0")/desktop_lib.sh"
 
@@ -44,22 +44,24 @@ replaced=$(grep -F "$QUILLON_LOG_EIS_KEYBOARD_REPLACED" "$WORK/quillon.log" | he
   fail "the desktop did not replace its keyboard while Quillon typed: the switch came too late to show anything"
 # "... after N of M characters ...": the first N reached the old keyboard.
 reached=$(sed -E 's/.* after ([0-9]+) of .*/\1/' <<<"$replaced")
-# Every character arrives once and in order. From the first one Quillon typed on the new keyboard
-# on, each is exactly as written; before it, the window read in the new layout the keys it had
-# not yet handled at the switch (the same keys, the other layout's characters).
+# From the first character Quillon typed on the new keyboard on, each arrives exactly as written.
+# Before it, the window read in the new layout the keys it had not yet handled at the switch (the
+# same keys, the other layout's characters), and the desktop may have taken the keys sent to the
+# old keyboard after its last confirmation all the same (GNOME 50 does; GNOME 48 drops them): those
+# stand twice, at most the characters of the two round trips around the switch.
 python3 - "$WORK/expected" "$WORK/$TARGET_OUT_NAME" "$reached" <<'PY' || fail "the letter did not arrive whole across the layout switch"
 import sys
 expected = open(sys.argv[1], encoding="utf-8").read()
 got = open(sys.argv[2], encoding="utf-8", errors="replace").read()
 reached = int(sys.argv[3])
-if len(got) != len(expected):
+twice = len(got) - len(expected)
+if not 0 <= twice <= 32:
     sys.exit(f"{len(got)} characters arrived, {len(expected)} were sent")
-wrong = [i for i, (a, b) in enumerate(zip(expected, got)) if a != b]
-late = [i for i in wrong if i >= reached]
-if late:
-    i = late[0]
-    sys.exit(f"character {i} after the switch at {reached}: sent {expected[i - 10:i + 10]!r}, arrived {got[i - 10:i + 10]!r}")
-print(f"{len(wrong)} characters before the switch read in the new layout")
+rest = expected[reached:]
+if not got.endswith(rest):
+    i = next(i for i, (a, b) in enumerate(zip(reversed(rest), reversed(got))) if a != b)
+    sys.exit(f"{i} characters before the end, after the switch at {reached}: sent {rest[-i - 10:len(rest) - i + 10]!r}")
+print(f"{twice} characters twice at the switch")
 PY
 expect_keys_way "$BUILD"
 note "GNOME $GNOME_MAJOR: the letter of $TEXT_LENGTH characters arrived whole across the layout switch, typed on" \

@@ -44,6 +44,8 @@ public:
     // new one (or pauses and resumes it). While it is gone: how many of the characters counted had
     // reached it; the keys after them went nowhere. Empty again once waitForNewKeyboard returned.
     virtual std::optional<std::size_t> keyboardRemoved() = 0;
+    // How many characters were marked since counting began; at a removal, before keyboardRemoved.
+    virtual std::size_t charactersMarked() = 0;
     // Returns once the desktop's keyboard takes keys again; keymap() and group() are then its own.
     // Throws EisError when none comes in time or the connection ends.
     virtual void waitForNewKeyboard() = 0;

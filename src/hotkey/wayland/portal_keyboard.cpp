@@ -128,6 +128,7 @@ void PortalKeyboard::typeText(const QString& text) {
     // against the new keyboard's keymap and typed from the first character the old one did not get.
     std::size_t from = 0;
     std::optional<std::size_t> switchedAt;
+    unsureAfterSwitch_.reset();
     while (const std::optional<std::size_t> reached = typePlan(plan, characters, from)) {
         from = *reached;
         switchedAt = switchedAt.value_or(from);
@@ -151,11 +152,13 @@ void PortalKeyboard::typeText(const QString& text) {
         const QLocale german(QLocale::German, QLocale::Germany);
         throw PortalKeyboardError(
             QStringLiteral("Die Tastaturbelegung wurde während des Tippens gewechselt. Ab dem Zeichen %1, dem %2. "
-                           "von %3, wurde der Text in der neuen Belegung getippt. Zeichen davor, die das Fenster "
-                           "beim Wechsel noch nicht verarbeitet hatte, können in der neuen Belegung angekommen sein: "
-                           "bitte prüfen Sie den Text vor dieser Stelle.")
+                           "von %3, wurde der Text in der neuen Belegung getippt; bis zu %4 Zeichen davor können "
+                           "doppelt angekommen sein. Zeichen davor, die das Fenster beim Wechsel noch nicht "
+                           "verarbeitet hatte, können in der neuen Belegung angekommen sein: bitte prüfen Sie den "
+                           "Text vor dieser Stelle.")
                 .arg(characterName(characters[*switchedAt]), german.toString(static_cast<qulonglong>(*switchedAt + 1)),
-                     german.toString(static_cast<qulonglong>(characters.size())))
+                     german.toString(static_cast<qulonglong>(characters.size())),
+                     german.toString(static_cast<qulonglong>(unsureAfterSwitch_.value_or(0))))
                 .toStdString());
     }
 }
@@ -216,6 +219,7 @@ std::optional<std::size_t> PortalKeyboard::typePlan(const LayoutKeyPlan& plan, s
 // Where the desktop has removed its EIS keyboard: how many characters of the text reached it, once
 // a new one takes the rest. (The keys held on the old one are let go with it.)
 std::optional<std::size_t> PortalKeyboard::replacedEisKeyboard(std::u32string_view text) {
+    const std::size_t marked = eis_ ? eis_->charactersMarked() : 0;
     const std::optional<std::size_t> reached = eis_ ? eis_->keyboardRemoved() : std::nullopt;
     if (!reached || *reached >= text.size())
         return std::nullopt;
@@ -229,6 +233,10 @@ std::optional<std::size_t> PortalKeyboard::replacedEisKeyboard(std::u32string_vi
                                       .arg(typedUpTo(*reached, text.size(), text[*reached]))
                                       .toStdString());
     }
+    // Some desktops take the keys sent after they removed the keyboard all the same: the ones
+    // typed again may then stand twice.
+    if (!unsureAfterSwitch_)
+        unsureAfterSwitch_ = marked - *reached;
     return reached;
 }
 

@@ -125,6 +125,9 @@ private:
     QString session_;
     bool restorable_ = false;  // the session has a restore token, so closing it costs no question
     StopRequest stop_;
+    // At the first keyboard the desktop replaced during the text: the characters sent to the old
+    // one after the last it confirmed, which may have arrived as well.
+    std::optional<std::size_t> unsureAfterSwitch_;
 };
 
 }  // namespace quillon::wayland

@@ -118,6 +118,8 @@ public:
         waitFor("the answer to a round trip", [this] { return ponged_; });
     }
 
+    std::size_t charactersMarked() override { return marked_; }
+
     std::optional<std::size_t> keyboardRemoved() override {
         const std::optional<std::size_t> reached = removedAt_;
         if (reached)
