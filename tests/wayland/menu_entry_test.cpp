@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -103,6 +105,25 @@ TEST_F(MenuEntryTest, TheExecLineQuotesThePathAsTheInstallDoes) {
     // A desktop file's backslash is doubled once for the quoting and once for the file.
     EXPECT_EQ(menuEntryExec(QStringLiteral("/a\"b$c`d\\e/quillon")),
               QStringLiteral("\"/a\\\\\"b\\\\$c\\\\`d\\\\\\\\e/quillon\""));
+}
+
+// A folder name is the user's: a line end in it must not start a line of the entry (a key of
+// its own, such as a second Exec), and a % must not become a field code.
+TEST_F(MenuEntryTest, AFolderNameWithLineEndsAndPercentStaysInsideTheExecLine) {
+    const QString self = program(QStringLiteral("100% neu\nExec=rm -rf ~\r\tQuillon"));
+    EXPECT_EQ(ensure(self).outcome, MenuEntryOutcome::Written);
+    const QList<QByteArray> lines = entry().split('\n');
+    EXPECT_EQ(lines.size(), 6) << entry().toStdString();  // the template's five lines and the last end
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const QByteArray& l) { return l.startsWith("Exec="); }), 1);
+    EXPECT_TRUE(entry().contains("Exec=\"" + folder.path(QString()).toUtf8())) << entry().toStdString();
+    EXPECT_TRUE(entry().contains("100%% neu\\nExec=rm -rf ~\\r\\tQuillon/quillon\"\n")) << entry().toStdString();
+    // Read back, the entry names this program: the next start leaves it alone.
+    EXPECT_EQ(ensure(self).outcome, MenuEntryOutcome::AlreadyRight);
+    putEntry(self);
+    const QString other = program(QStringLiteral("anderswo"));
+    const MenuEntryResult kept = ensure(other);
+    EXPECT_EQ(kept.outcome, MenuEntryOutcome::KeptOther);
+    EXPECT_EQ(kept.detail, self);
 }
 
 TEST_F(MenuEntryTest, FailsWithAReasonWhereNothingCanBeWritten) {

@@ -34,6 +34,12 @@ QString menuEntryExec(const QString& program) {
     for (const QChar special : {QLatin1Char('\\'), QLatin1Char('"'), QLatin1Char('`'), QLatin1Char('$')})
         quoted.replace(special, QStringLiteral("\\") + special);
     quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    // A folder's name is the user's: a line end in it would end the Exec line and start a key of
+    // its own, and a % would be read as a field code. Both are written in the file's escapes.
+    quoted.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    quoted.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    quoted.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
@@ -84,7 +90,7 @@ QString programOfExec(const QString& exec) {
     QString program;
     for (qsizetype i = 1; i < value.size(); ++i) {
         if (value.at(i) == QLatin1Char('"'))
-            return program;
+            return program.replace(QStringLiteral("%%"), QStringLiteral("%"));
         if (value.at(i) == QLatin1Char('\\') && i + 1 < value.size())
             ++i;
         program += value.at(i);
