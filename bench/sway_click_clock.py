@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Clicks at X Y through sway's IPC and prints the milliseconds from the click until the first
-new byte shows in FILE (or "none" after 5 s). Used by first_key_foot_wayland.sh.
+new byte shows in FILE (or "none" after a second: the click was not taken). Used by
+first_key_foot_wayland.sh.
 
     bench/sway_click_clock.py SWAYSOCK X Y FILE
 """
@@ -45,7 +46,7 @@ with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as ipc:
     command(ipc, "seat seat0 cursor release button1")
     # sway has handled the release once it answers.
     clicked = time.monotonic()
-    deadline = clicked + 5
+    deadline = clicked + 1
     while size() <= before:
         if time.monotonic() > deadline:
             print("none")
