@@ -42,12 +42,11 @@ for ((click = 1; click <= CLICKS; click++)); do
   # picker is still there, and the clock runs from the click it took.
   for ((tries = 1; ; tries++)); do
     ms=$("$(dirname "$0")/sway_click_clock.py" "$RING_SWAYSOCK" $((x + 80)) \
-      $((y + PICKER_LIST_TOP + QUILLON_PICKER_ENTRY_HEIGHT / 2)) "$WORK/target.out")
-    [ "$ms" = none ] || break
-    if ((tries == 5)) || ! window_is "$PICKER_CAPTION" focused; then
-      fail "no character arrived after click $click"
-    fi
+      $((y + PICKER_LIST_TOP + QUILLON_PICKER_ENTRY_HEIGHT / 2)) "$WORK/target.out" "$PICKER_CAPTION")
+    [ "$ms" = again ] || break
+    ((tries < 5)) || fail "the picker took none of 5 clicks ($click)"
   done
+  [ "$ms" != none ] || fail "no character arrived within 5 s of click $click"
   times+=("$ms")
   wait_for_file_size "$WORK/target.out" $((before + ${#SNIPPET} + 1))
 done

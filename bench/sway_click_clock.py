@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Clicks at X Y through sway's IPC and prints the milliseconds from the click until the first
-new byte shows in FILE (or "none" after a second: the click was not taken). Used by
+new byte shows in FILE; "again" when after a second none has come and the window titled PICKER is
+still there (the click was not taken), "none" when none has come within 5 s. Used by
 first_key_foot_wayland.sh.
 
-    bench/sway_click_clock.py SWAYSOCK X Y FILE
+    bench/sway_click_clock.py SWAYSOCK X Y FILE PICKER
 """
 import json
 import os
@@ -12,14 +13,14 @@ import struct
 import sys
 import time
 
-SOCK, X, Y, FILE = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+SOCK, X, Y, FILE, PICKER = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], sys.argv[5]
 MAGIC = b"i3-ipc"
-RUN_COMMAND = 0
+RUN_COMMAND, GET_TREE = 0, 4
 
 
-def command(ipc, text):
+def ask(ipc, kind, text=""):
     payload = text.encode()
-    ipc.sendall(MAGIC + struct.pack("=II", len(payload), RUN_COMMAND) + payload)
+    ipc.sendall(MAGIC + struct.pack("=II", len(payload), kind) + payload)
     header = b""
     while len(header) < 14:
         header += ipc.recv(14 - len(header))
@@ -27,8 +28,18 @@ def command(ipc, text):
     body = b""
     while len(body) < length:
         body += ipc.recv(length - len(body))
-    if not all(answer.get("success") for answer in json.loads(body)):
-        sys.exit(f"sway refused {text!r}: {body!r}")
+    return json.loads(body)
+
+
+def command(ipc, text):
+    answers = ask(ipc, RUN_COMMAND, text)
+    if not all(answer.get("success") for answer in answers):
+        sys.exit(f"sway refused {text!r}: {answers!r}")
+
+
+def shown(node, title):
+    return node.get("name") == title or any(
+        shown(child, title) for child in node.get("nodes", []) + node.get("floating_nodes", []))
 
 
 def size():
@@ -46,9 +57,15 @@ with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as ipc:
     command(ipc, "seat seat0 cursor release button1")
     # sway has handled the release once it answers.
     clicked = time.monotonic()
-    deadline = clicked + 1
+    asked = False
     while size() <= before:
-        if time.monotonic() > deadline:
+        waited = time.monotonic() - clicked
+        if waited > 1 and not asked:
+            asked = True
+            if shown(ask(ipc, GET_TREE), PICKER):
+                print("again")
+                sys.exit(0)
+        if waited > 5:
             print("none")
             sys.exit(0)
         time.sleep(0.0002)
