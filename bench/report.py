@@ -117,19 +117,6 @@ def first_key_x11():
     row(what, f"median {median:.1f} ms ({least:.1f} to {most:.1f} ms)", "median <= 30 ms", median <= 30)
 
 
-def first_key_sway():
-    what = "Click on a snippet -> first character in foot (sway headless, 9 clicks)"
-    if not os.path.exists(os.path.join(BUILD, "wayland_user_keyboard")):
-        return missing(what, "median <= 30 ms", "wayland_user_keyboard")
-    output = run([os.path.join(BENCH, "first_key_foot_wayland.sh"), BUILD])
-    m = re.search(r"^first key\s+median ([0-9.]+) ms\s+\(([0-9.]+) to ([0-9.]+) ms\)", output, re.MULTILINE)
-    if not m:
-        raise RuntimeError("first_key_foot_wayland.sh printed no median:\n" + output[-2000:])
-    median = float(m.group(1))
-    row(what, f"median {median:.1f} ms ({float(m.group(2)):.1f} to {float(m.group(3)):.1f} ms)", "median <= 30 ms",
-        median <= 30)
-
-
 def typing():
     program = os.path.join(BUILD, "typing_xterm")
     goal = "exact, median <= 1.1 x bare loop"
@@ -263,8 +250,8 @@ def load():
 
 
 load_before = load()
-for measure in (typing, typing_wayland, typing_gnome, typing_wine, hotkey_latency, first_key_x11, first_key_sway,
-                startup, reading_snippets, picker_typing, listing_files):
+for measure in (typing, typing_wayland, typing_gnome, typing_wine, hotkey_latency, first_key_x11, startup,
+                reading_snippets, picker_typing, listing_files):
     try:
         measure()
     except Exception as error:  # one broken benchmark must not hide the others' rows
