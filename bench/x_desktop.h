@@ -104,16 +104,9 @@ public:
 
     // Asks the window manager to activate `window` and waits until it is the active window.
     bool activate(Window window) {
-        XEvent message{};
-        message.xclient.type = ClientMessage;
-        message.xclient.window = window;
-        message.xclient.message_type = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
-        message.xclient.format = 32;
-        message.xclient.data.l[0] = 2;
-        message.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
-                   &message);
-        XFlush(display_);
+        // Source 2: a pager, which the window manager obeys at once.
+        sendClientMessage(DefaultRootWindow(display_), window, "_NET_ACTIVE_WINDOW", 2,
+                          SubstructureRedirectMask | SubstructureNotifyMask);
         const auto deadline = Clock::now() + kBound;
         while (activeWindow() != window) {
             if (Clock::now() > deadline)
@@ -125,15 +118,8 @@ public:
 
     // Closes a window the way its close box does (Quillon's picker then hides).
     void close(Window window) {
-        XEvent message{};
-        message.xclient.type = ClientMessage;
-        message.xclient.window = window;
-        message.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-        message.xclient.format = 32;
-        message.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-        message.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display_, window, False, NoEventMask, &message);
-        XFlush(display_);
+        sendClientMessage(window, window, "WM_PROTOCOLS",
+                          static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False)), NoEventMask);
     }
 
     // As before each hotkey press of a user: the picker closed, the target window active. Returns
@@ -194,6 +180,20 @@ public:
     }
 
 private:
+    // A client message of type `type` about `about`, with `first` as its first value, sent to
+    // `to` (the root window for the window manager, the window itself for its own protocols).
+    void sendClientMessage(Window to, Window about, const char* type, long first, long mask) {
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = about;
+        message.xclient.message_type = XInternAtom(display_, type, False);
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = first;
+        message.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, to, False, mask, &message);
+        XFlush(display_);
+    }
+
     Window findPicker(Window window, int depth) {
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display_, window, &attributes) ||
