@@ -15,10 +15,13 @@ gnome_begin "$BUILD" de
 # The desktop replaces a keyboard only where it hands one out: GNOME 46 and later, with libei.
 types_through_eis "$BUILD" || { note "GNOME $GNOME_MAJOR, or this build, types without the EIS"; exit 77; }
 # Long enough that the switch comes while Quillon still sends (it came after 900 to 2,800
-# characters; the fastest machine seen sent 0.017 ms a character: 0.5 s for the letter), short
-# enough that the target, which falls far behind, is not dropped by the desktop for the events
-# waiting for it (it was at 100,000), and made only of what both layouts type without a dead key.
-readonly TEXT_LENGTH=30000
+# characters), and short enough that the desktop never drops the target for the events waiting for
+# it: mutter holds at most 1 MB for a program, and a target that has read nothing yet was dropped
+# under load at 30,000 characters ("Data too big for buffer"). A character is 48 bytes of key
+# events, a shifted one 152 with the shift key and the shift state around it: this letter's 8,000
+# (about one in ten shifted) are some 0.5 MB, which fit whatever the target's pace. Made only of
+# what both layouts type without a dead key.
+readonly TEXT_LENGTH=8000
 python3 "$(dirname "$0")/letter_text.py" "$TEXT_LENGTH" 4711 "$WORK/letter" <<'WORDS'
 Sehr geehrte Frau Meyer, zur Anfrage vom 12. Juni: 3 Kartons zu 25 Stueck, Preis 149,90 Euro.
 Yacht Zoo Pizza Xylophon Zypresse Yoga; Fragen? Gerne! Zahlung bis Montag - Ihr Zentrallager.
