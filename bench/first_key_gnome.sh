@@ -3,8 +3,9 @@
 # Shell run headless with its portal (layout de): the first text with the desktop's question
 # answered as a user does, then CLICKS more, each on a picker the user's command opened. Debian
 # 12's portal keeps the first text's session; from GNOME 46 on each text restores a session of its
-# own by the token, without a question. The clock runs from the click handed to the desktop to the
-# first byte in the target's file (the target writes it within 5 ms of a change). Prints
+# own by the token, without a question. The clock runs from the button press the user's helper
+# hands to the desktop (after the pause it makes between moving the pointer and pressing, as a hand
+# does) to the first byte in the target's file (the target writes it within 5 ms of a change). Prints
 # "first key  median M ms  (LEAST to MOST ms)  of N".
 # Usage: bench/first_key_gnome.sh [build folder] [CLICKS]
 BUILD=$(readlink -f "${1:-$(dirname "$0")/../build}")
@@ -27,9 +28,6 @@ gnome_pick_snippet
 gnome_give_consent
 WAIT_BOUND_SECONDS=60 wait_for "the first text in the target" target_has_line "$SNIPPET"
 
-now() {
-  python3 -c 'import time; print(time.monotonic())'
-}
 times=()
 for ((click = 1; click <= CLICKS; click++)); do
   clear_target
@@ -37,7 +35,7 @@ for ((click = 1; click <= CLICKS; click++)); do
   read -r in out <<<"$(target_focus_counts)"
   as_user "$APP/quillon" --picker
   gnome_picker_shown "$in" "$out"
-  # The target's first byte, on the clock of now().
+  # The target's first byte, on the monotonic clock.
   python3 - "$WORK/$TARGET_OUT_NAME" >"$WORK/first-byte" <<'PY' &
 import os, sys, time
 deadline = time.monotonic() + 30
@@ -48,12 +46,13 @@ while time.monotonic() < deadline:
     time.sleep(0.0005)
 PY
   watcher=$!
-  clicked=$(now)
   user_input "click $PICKER_ENTRY"
+  pressed=$(sed -n 's/^pressed //p' "$WORK/user-input.log" | tail -n 1)
+  [ -n "$pressed" ] || fail "the user's helper told no time of its press ($click)"
   wait "$watcher"
   [ -s "$WORK/first-byte" ] || fail "no character arrived within 30 s of click $click"
   times+=("$(python3 -c 'import sys; print(f"{(float(sys.argv[2]) - float(sys.argv[1])) * 1000:.1f}")' \
-    "$clicked" "$(cat "$WORK/first-byte")")")
+    "$pressed" "$(cat "$WORK/first-byte")")")
   wait_for "the snippet in the target" target_has_line "$SNIPPET"
 done
 check_desktop_alive

@@ -4,7 +4,9 @@
 // the desktop has set. Reads the lines of user_input_line.h from standard input and answers each
 // with "done"; "ready" once the session runs, after the line "session PATH" naming it. mutter
 // has no absolute pointer without a screen cast, so a click first pushes the pointer into the
-// top left corner and moves it from there.
+// top left corner and moves it from there, and before its "done" answers "pressed SECONDS", the
+// monotonic clock's time of its button press: the benchmarks' clock starts there, not at the
+// pause before it.
 // Pictures come from the shell's screenshot service, which serves only the desktop's own callers:
 // the helper takes their bus names, the screenshot tool's (GNOME 43, 48) and, from GNOME 50 on,
 // which serves that tool no longer, the media keys' of the settings daemon, which the ring's
@@ -16,7 +18,10 @@
 #include <QDBusReply>
 #include <QThread>
 
+#include <time.h>
+
 #include <cstdio>
+#include <iomanip>
 #include <iostream>
 #include <string>
 
@@ -80,8 +85,13 @@ int main(int argc, char** argv) {
             // A press that comes with the motion is lost now and then (mutter applies motions in
             // its input thread): the button follows after a pause, as a hand would.
             QThread::msleep(150);
+            timespec pressed{};
+            clock_gettime(CLOCK_MONOTONIC, &pressed);
             sent = sent && succeeded(session.call(QStringLiteral("NotifyPointerButton"), BTN_LEFT, true)) &&
                    succeeded(session.call(QStringLiteral("NotifyPointerButton"), BTN_LEFT, false));
+            if (sent)
+                std::cout << "pressed " << pressed.tv_sec << '.' << std::setfill('0') << std::setw(9)
+                          << pressed.tv_nsec << std::endl;
         } else {
             for (std::uint32_t held : line->heldKeys)
                 sent = sent && key(held, true);
