@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Click on a snippet → its first character in foot, 9 clicks, on a headless sway (layout de):
 # sway binds Ctrl+K to "quillon --picker" as the README says, the user presses it in foot and
-# clicks the snippet; the clock runs from sway's answer to the click until the first byte in the
-# file foot's cat writes. Prints "first key  median M ms  (LEAST to MOST ms)  of N".
+# clicks the snippet; the clock runs from the button's release sent to sway until the first byte
+# in the file foot's cat writes. Prints "first key  median M ms  (LEAST to MOST ms)  of N".
 # Usage: bench/first_key_foot_wayland.sh [build folder]
 BUILD=$(readlink -f "${1:-$(dirname "$0")/../build}")
 source "$(dirname "$0")/../tests/wayland/lib.sh"
@@ -25,7 +25,7 @@ printf '%s\r\n' "$SNIPPET" >"$app/Mustertexte/text.txt"
 ring_also_end "^$app/quillon( |\$)"
 
 # The first Ctrl+K starts Quillon, whose main window takes the focus.
-as_user swaymsg "bindsym ctrl+k exec $app/quillon --picker >$WORK/quillon.log 2>&1" >/dev/null
+as_user swaymsg "bindsym ctrl+k exec $app/quillon --picker >>$WORK/quillon.log 2>&1" >/dev/null
 start_foot target "$TARGET_TITLE"
 user_press "ctrl+$KEY_K"
 wait_for "Quillon's main window" window_field "$MAIN_CAPTION" focused
@@ -36,11 +36,12 @@ for ((click = 1; click <= CLICKS; click++)); do
   wait_for "foot to have the focus" is_focused quillon-target
   user_press "ctrl+$KEY_K"
   wait_for "the picker" window_is "$PICKER_CAPTION" focused
-  read -r x y < <(window_field "$PICKER_CAPTION" content)
   before=$(stat -c %s "$WORK/target.out")
-  # A click that comes as the picker is being shown may be lost: the user clicks again while the
-  # picker is still there, and the clock runs from the click it took.
+  # A click that comes as the picker is being shown may be lost, and sway may still move the picker
+  # once it is in front: the user clicks again where the picker is now while it is still there, and
+  # the clock runs from the click it took.
   for ((tries = 1; ; tries++)); do
+    read -r x y < <(window_field "$PICKER_CAPTION" content)
     ms=$("$(dirname "$0")/sway_click_clock.py" "$RING_SWAYSOCK" $((x + 80)) \
       $((y + PICKER_LIST_TOP + QUILLON_PICKER_ENTRY_HEIGHT / 2)) "$WORK/target.out" "$PICKER_CAPTION")
     [ "$ms" = again ] || break

@@ -7,6 +7,7 @@ measured, the result, the goal and whether it is met. Used by scripts/bench.
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -115,6 +116,33 @@ def first_key_x11():
         raise RuntimeError("first_key_xterm.sh printed no median, least and most:\n" + output[-2000:])
     median, least, most = (float(found[name].group(1)) for name in ("median", "min", "max"))
     row(what, f"median {median:.1f} ms ({least:.1f} to {most:.1f} ms)", "median <= 30 ms", median <= 30)
+
+
+# bench/first_key_*.sh on a display of their own: "first key  median M ms  (LEAST to MOST ms)  of N".
+def first_key_on(what, script, goal_ms, desktop, program):
+    goal = f"median <= {goal_ms} ms"
+    if not shutil.which(desktop):
+        return missing(what, goal, desktop)
+    if not os.path.exists(os.path.join(BUILD, program)):
+        return missing(what, goal, program)
+    output = run([os.path.join(BENCH, script), BUILD])
+    m = re.search(r"^first key\s+median ([0-9.]+) ms\s+\(([0-9.]+) to ([0-9.]+) ms\)\s+of (\d+)", output, re.MULTILINE)
+    if not m:
+        raise RuntimeError(f"{script} printed no first-key line:\n" + output[-2000:])
+    median, least, most, clicks = float(m.group(1)), float(m.group(2)), float(m.group(3)), int(m.group(4))
+    row(f"{what} ({clicks} clicks)", f"median {median:.1f} ms ({least:.1f} to {most:.1f} ms)", goal,
+        median <= goal_ms)
+
+
+def first_key_sway():
+    first_key_on("Click on a snippet -> first character in foot (sway)", "first_key_foot_wayland.sh", 30, "sway",
+                 "quillon")
+
+
+# GNOME 43's portal keeps the session of the first text; later ones restore a session by its token.
+def first_key_gnome():
+    first_key_on("Click on a snippet -> first character in the Qt target (GNOME, its portal)", "first_key_gnome.sh",
+                 100, "gnome-shell", "mutter_user_input")
 
 
 def typing():
@@ -250,7 +278,7 @@ def load():
 
 
 load_before = load()
-for measure in (typing, typing_wayland, typing_gnome, typing_wine, hotkey_latency, first_key_x11, startup,
+for measure in (typing, typing_wayland, typing_gnome, typing_wine, hotkey_latency, first_key_x11, first_key_sway, first_key_gnome, startup,
                 reading_snippets, picker_typing, listing_files):
     try:
         measure()

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Clicks at X Y through sway's IPC and prints the milliseconds from the click until the first
+"""Clicks at X Y through sway's IPC and prints the milliseconds from the release of the button until the first
 new byte shows in FILE; "again" when after a second none has come and the window titled PICKER is
 still there (the click was not taken), "none" when none has come within 5 s. Used by
 first_key_foot_wayland.sh.
@@ -54,9 +54,10 @@ with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as ipc:
     command(ipc, f"seat seat0 cursor set {X} {Y}")
     before = size()
     command(ipc, "seat seat0 cursor press button1")
-    command(ipc, "seat seat0 cursor release button1")
-    # sway has handled the release once it answers.
+    # The picker acts on the release: the clock starts as it is sent, as Quillon may type its
+    # first key before this end reads sway's answer.
     clicked = time.monotonic()
+    command(ipc, "seat seat0 cursor release button1")
     asked = False
     while size() <= before:
         waited = time.monotonic() - clicked
