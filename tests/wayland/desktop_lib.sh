@@ -19,6 +19,18 @@
 #                                  drawn
 #   gnome_give_consent [SHOT]      on GNOME: the desktop's question answered as a user does
 #                                  ("Allow remote interaction" on, "Share"); SHOT, a picture of it
+#   kde_begin BUILD_DIR LAYOUTS [ACTIVE]  desktop_begin KDE, then kwin_wayland headless with the
+#                                  layouts LAYOUTS as KDE lists them ("us,de"), the one of index
+#                                  ACTIVE (0 unless given) chosen, the session bus, PipeWire, the
+#                                  permission to control the keyboard granted to Quillon's app id
+#                                  (KDE_APP_ID, from BUILD_DIR) in advance, the user's keyboard and
+#                                  mouse and the portal; KWIN_VERSION is KWin's ("6.3.6")
+#   kwin_windows                   on KDE: KWIN_WINDOWS, a line per window ("caption|x|y|active|
+#                                  WIDTHxHEIGHT|noBorder") from a script run in KWin (kwin_script)
+#   kwin_window_active CAPTION     on KDE: the window captioned CAPTION has the keyboard
+#   kwin_activate_window CAPTION   on KDE: ... is brought to the front, as by a click on its title
+#   kde_picker_shown               on KDE: the picker (KDE_PICKER_CAPTION) has the keyboard;
+#                                  PICKER_ENTRY is where its first snippet is
 #   button_shows NAME, button_pressed NAME  a button of a desktop program's dialog, found by its
 #                                  name through the accessibility bus, shows; ... and is pressed
 #   shortcut_question_answered BUTTON LOG  the desktop's question about Quillon's shortcut at its
@@ -80,6 +92,10 @@ readonly PICKER_LIST_TOP=2
 # GNOME's question about remote control: its "Share" button, and on GNOME 48 the switch "Allow
 # remote interaction".
 readonly SHARE_BUTTON_43='842 400' SHARE_BUTTON_48='927 300' REMOTE_SWITCH_48='884 435'
+readonly KDE_SCREEN_WIDTH=1280 KDE_SCREEN_HEIGHT=1024
+# Where the desktop does not tell programs the title of the window in front (KDE), the picker's
+# caption ends after "in" (KWin shows it without the blank).
+readonly KDE_PICKER_CAPTION="Texte erstellen in"
 readonly RING_DISPLAY=wayland-q
 # The buttons that grant Quillon its shortcut in the desktops' questions; read by the rings.
 # shellcheck disable=SC2034
@@ -309,6 +325,121 @@ gnome_give_consent() {
   # "Share" can be clicked once the switch is on: it turns from pale to full colour.
   wait_for "the Share button to be enabled" share_pixel_changed_from "$disabled_share"
   user_input "click $SHARE_BUTTON"
+}
+
+# kde_begin BUILD_DIR LAYOUTS [ACTIVE]: see the list at the top. Plasma 6 asks the user before a
+# program may control the keyboard, in a dialog of the full workspace, which this desktop lacks:
+# without it the portal refuses at once. A desktop with nobody at it grants the permission in
+# advance, here for Quillon's app id, and for programs without one where the portal takes none
+# (Plasma 5 asks nothing and does not look at it). kwin_wayland carries a file capability that
+# containers refuse: a copy has none. KWin's fake input (the user's keyboard and mouse here) is
+# kept for programs it knows unless told otherwise.
+kde_begin() {
+  local build_dir=$1 layouts=$2 active=${3:-0} granted
+  KDE_APP_ID=$(sed -n 's/^QUILLON_APP_ID:STRING=//p' "$build_dir/CMakeCache.txt")
+  [ -n "$KDE_APP_ID" ] || fail "no QUILLON_APP_ID in $build_dir/CMakeCache.txt"
+  desktop_begin KDE
+  cat >"$WORK/home/.config/kxkbrc" <<CONFIG
+[Layout]
+LayoutList=$layouts
+Use=true
+CONFIG
+  [ "$(id -u)" -eq 0 ] && chown -R "$RING_USER:" "$WORK/home"
+  start_session_bus
+  start_pipewire
+  for granted in "$KDE_APP_ID" ""; do
+    as_user dbus-send --session --print-reply --dest=org.freedesktop.impl.portal.PermissionStore \
+      /org/freedesktop/impl/portal/PermissionStore org.freedesktop.impl.portal.PermissionStore.SetPermission \
+      string:kde-authorized boolean:true string:remote-desktop string:"$granted" array:string:yes >/dev/null
+  done
+  desktop_process kwin env KWIN_COMPOSE=Q KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_LOGGING_RULES=kwin_scripting=true \
+    "$(ring_program /usr/bin/kwin_wayland)" --virtual --socket "$RING_DISPLAY" --no-lockscreen \
+    --width "$KDE_SCREEN_WIDTH" --height "$KDE_SCREEN_HEIGHT"
+  wait_for "KWin's display" test -S "$WORK/run/$RING_DISPLAY"
+  check_desktop_alive
+  wait_for "KWin's version" kwin_version
+  [ "$active" = 0 ] || wait_for "KWin to switch to layout $active" kde_choose_layout "$active"
+  start_user_input "$build_dir/kwin_user_input"
+  start_portal
+}
+
+kwin_call() {
+  as_user dbus-send --session --print-reply --dest=org.kde.KWin "$@"
+}
+
+kwin_version() {
+  KWIN_VERSION=$(kwin_call /KWin org.kde.KWin.supportInformation | grep -o 'KWin version: [0-9.]*' | cut -d' ' -f3)
+  [ -n "$KWIN_VERSION" ]
+}
+
+kde_choose_layout() {
+  as_user dbus-send --session --print-reply --dest=org.kde.keyboard /Layouts org.kde.KeyboardLayouts.setLayout \
+    uint32:"$1"
+}
+
+# kwin_script NAME BODY: runs the script BODY in KWin, tagged NAME and a count (unique per run);
+# KWIN_OUT := what it printed, each line without the tag. out(LINE) in the body prints, to KWin's
+# log. Plasma 6 renamed the list of windows and the active window, hence `plasma6` and the two
+# names below.
+KWIN_QUERIES=0
+kwin_script() {
+  KWIN_QUERIES=$((KWIN_QUERIES + 1))
+  local tag="quillon-ring-$1-$KWIN_QUERIES"
+  local script="$WORK/$tag.js"
+  cat >"$script" <<JS
+const plasma6 = typeof workspace.windowList === "function";
+const windows = plasma6 ? workspace.windowList() : workspace.clientList();
+const out = line => print("$tag|" + line);
+$2
+out("end");
+JS
+  chmod 0644 "$script"
+  kwin_call /Scripting org.kde.kwin.Scripting.loadScript string:"$script" string:"$tag" >/dev/null
+  kwin_call /Scripting org.kde.kwin.Scripting.start >/dev/null
+  wait_for "KWin's answer to its script $1" grep -q "js: $tag|end" "$WORK/kwin.log"
+  KWIN_OUT=$(grep "js: $tag|" "$WORK/kwin.log" | grep -v "|end$" | sed "s/^.*js: $tag|//")
+  kwin_call /Scripting org.kde.kwin.Scripting.unloadScript string:"$tag" >/dev/null
+}
+
+# KWIN_WINDOWS := one line per window, "caption|x|y|active|WIDTHxHEIGHT|noBorder", with x y the
+# top left of its inside and its size. Plasma 6 draws a frame around each window where Plasma 5
+# here draws none (nor tells scripts the inside of a window).
+kwin_windows() {
+  kwin_script list '
+const active = plasma6 ? workspace.activeWindow : workspace.activeClient;
+for (const w of windows) {
+    const inside = plasma6 ? w.clientGeometry : w.frameGeometry;
+    out(w.caption + "|" + inside.x + "|" + inside.y + "|" + (w === active)
+        + "|" + inside.width + "x" + inside.height + "|" + w.noBorder);
+}'
+  KWIN_WINDOWS=$KWIN_OUT
+}
+
+kwin_activate_window() {
+  kwin_script activate "
+for (const w of windows) {
+    if (w.caption === \"$1\") {
+        if (plasma6) workspace.activeWindow = w; else workspace.activeClient = w;
+    }
+}"
+}
+
+kwin_window_active() {
+  kwin_windows
+  awk -F'|' -v caption="$1" '$1 == caption && $4 == "true" { found = 1 } END { exit !found }' <<<"$KWIN_WINDOWS"
+}
+
+# Where KWin draws no frame around a window (Plasma 6.7 here, without its decoration plugins),
+# Qt 6.11 draws its own inside it: a title bar above, thin sides, told by the window's size.
+kde_picker_shown() {
+  wait_for "the picker captioned '$KDE_PICKER_CAPTION'" kwin_window_active "$KDE_PICKER_CAPTION"
+  check_desktop_alive
+  local x y
+  IFS='|' read -r x y <<<"$(awk -F'|' -v caption="$KDE_PICKER_CAPTION" -v width="$PICKER_WIDTH" \
+    -v height="$PICKER_HEIGHT" '$1 == caption {
+    split($5, size, "x"); side = (size[1] - width) / 2
+    print $2 + side "|" $3 + size[2] - height - side; exit }' <<<"$KWIN_WINDOWS")"
+  PICKER_ENTRY="$((x + 80)) $((y + PICKER_LIST_TOP + QUILLON_PICKER_ENTRY_HEIGHT / 2))"
 }
 
 # desktop_process NAME COMMAND...
