@@ -1,7 +1,8 @@
 // Stands in for the user's keyboard and mouse on a headless KWin, which has neither: KWin's own
 // fake input, which goes through the desktop's input handling like a real device (global
 // shortcuts included) with the layout the desktop has set. Reads the lines of
-// user_input_line.h from standard input and answers each with "done"; "ready" once set up.
+// user_input_line.h from standard input and answers each with "done", a click first with the time
+// of its press; "ready" once set up.
 #include <wayland-client.h>
 
 #include <cstdio>
@@ -56,11 +57,13 @@ int main() {
             std::fprintf(stderr, "not understood: %s\n", text.c_str());
             return 2;
         }
+        std::string pressed;
         if (!line->screenshot.empty()) {
             std::fprintf(stderr, "no screenshots on this desktop\n");
         } else if (line->click) {
             org_kde_kwin_fake_input_pointer_motion_absolute(fakeInput, wl_fixed_from_double(line->x),
                                                             wl_fixed_from_double(line->y));
+            pressed = quillon::test::pressedLine();
             org_kde_kwin_fake_input_button(fakeInput, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
             org_kde_kwin_fake_input_button(fakeInput, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
         } else {
@@ -73,6 +76,8 @@ int main() {
         }
         if (wl_display_roundtrip(display) < 0)
             return 1;
+        if (!pressed.empty())
+            std::cout << pressed << std::endl;
         std::cout << "done" << std::endl;
     }
     wl_display_disconnect(display);

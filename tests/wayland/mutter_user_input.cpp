@@ -18,10 +18,7 @@
 #include <QDBusReply>
 #include <QThread>
 
-#include <time.h>
-
 #include <cstdio>
-#include <iomanip>
 #include <iostream>
 #include <string>
 
@@ -85,13 +82,11 @@ int main(int argc, char** argv) {
             // A press that comes with the motion is lost now and then (mutter applies motions in
             // its input thread): the button follows after a pause, as a hand would.
             QThread::msleep(150);
-            timespec pressed{};
-            clock_gettime(CLOCK_MONOTONIC, &pressed);
+            const std::string pressed = quillon::test::pressedLine();
             sent = sent && succeeded(session.call(QStringLiteral("NotifyPointerButton"), BTN_LEFT, true)) &&
                    succeeded(session.call(QStringLiteral("NotifyPointerButton"), BTN_LEFT, false));
             if (sent)
-                std::cout << "pressed " << pressed.tv_sec << '.' << std::setfill('0') << std::setw(9)
-                          << pressed.tv_nsec << std::endl;
+                std::cout << pressed << std::endl;
         } else {
             for (std::uint32_t held : line->heldKeys)
                 sent = sent && key(held, true);

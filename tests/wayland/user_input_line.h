@@ -5,9 +5,13 @@
 //   ctrl+alt+KEY     the same while the named modifier keys are held (ctrl, shift, alt)
 //   click X Y        a left click at X Y of the desktop
 //   screenshot FILE  a picture of the desktop as a PNG (where the helper can take one)
+// Each is answered with "done"; a click first with "pressed SECONDS" (pressedLine), the
+// monotonic clock's time of its button press, where the benchmarks' clock starts.
 #include <linux/input-event-codes.h>
+#include <time.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -55,6 +59,15 @@ inline std::optional<UserInputLine> parseUserInputLine(const std::string& line) 
         return std::nullopt;
     }
     return parsed;
+}
+
+// "pressed SECONDS" for the moment now, on the clock the benchmarks read (Python's monotonic).
+inline std::string pressedLine() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    char line[48];
+    std::snprintf(line, sizeof line, "pressed %lld.%09ld", static_cast<long long>(now.tv_sec), now.tv_nsec);
+    return line;
 }
 
 }  // namespace quillon::test
