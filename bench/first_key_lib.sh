@@ -1,0 +1,35 @@
+# shellcheck shell=bash
+# Shared by the desktop first-key benchmarks (sourced, not run, after desktop_lib.sh):
+#
+#   first_key_clicks CLICKS SNIPPET SHOW_PICKER
+#       CLICKS times: the target emptied, the command SHOW_PICKER (it brings up the picker and
+#       sets PICKER_ENTRY, where its snippet is), the user's click on the snippet; the clock runs
+#       from the press the user's helper reports to the first byte in the target's file (the
+#       target writes it within 5 ms of a change), and the click ends once SNIPPET stands there.
+#       Then prints "first key  median M ms  (LEAST to MOST ms)  of N".
+
+first_key_clicks() {
+  local clicks=$1 snippet=$2 show_picker=$3 click presses pressed watcher stamps=()
+  local clock
+  clock=$(dirname "${BASH_SOURCE[0]}")/first_key_clock.py
+  for ((click = 1; click <= clicks; click++)); do
+    clear_target
+    "$show_picker"
+    rm -f "$WORK/watching"
+    python3 "$clock" first-byte "$WORK/$TARGET_OUT_NAME" "$WORK/watching" >"$WORK/first-byte" &
+    watcher=$!
+    # Python takes longer to start than Quillon to type where the click is pressed at once.
+    wait_for "the clock to watch the target's file" test -e "$WORK/watching"
+    presses=$(grep -c '^pressed ' "$WORK/user-input.log")
+    user_input "click $PICKER_ENTRY"
+    (($(grep -c '^pressed ' "$WORK/user-input.log") > presses)) ||
+      fail "the user's helper told no time of its press ($click)"
+    pressed=$(sed -n 's/^pressed //p' "$WORK/user-input.log" | tail -n 1)
+    wait "$watcher"
+    [ -s "$WORK/first-byte" ] || fail "no character arrived within 30 s of click $click"
+    stamps+=("$pressed" "$(cat "$WORK/first-byte")")
+    wait_for "the snippet in the target" target_has_line "$snippet"
+  done
+  check_desktop_alive
+  python3 "$clock" report "${stamps[@]}"
+}
