@@ -6,7 +6,7 @@
 # own by the token, without a question. The clock runs from the button press the user's helper
 # hands to the desktop (after the pause it makes between moving the pointer and pressing, as a hand
 # does) to the first byte in the target's file. Prints
-# "first key  median M ms  (LEAST to MOST ms)  of N".
+# "sessions restored" or "session kept" and "first key  median M ms  (LEAST to MOST ms)  of N".
 # Usage: bench/first_key_gnome.sh [build folder] [CLICKS]
 BUILD=$(readlink -f "${1:-$(dirname "$0")/../build}")
 CLICKS=${2:-5}

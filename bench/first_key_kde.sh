@@ -4,7 +4,7 @@
 # (Plasma 6.7 asks the user first), the first text, then CLICKS more, each on a picker the user's
 # Ctrl+K opened in the target. The clock runs from the button press the user's helper hands to
 # KWin to the first byte in the target's file. Prints "KWin VERSION", then
-# "first key  median M ms  (LEAST to MOST ms)  of N".
+# "sessions restored" or "session kept" and "first key  median M ms  (LEAST to MOST ms)  of N".
 # Usage: bench/first_key_kde.sh [build folder] [CLICKS]
 BUILD=$(readlink -f "${1:-$(dirname "$0")/../build}")
 CLICKS=${2:-5}

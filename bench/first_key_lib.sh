@@ -6,7 +6,9 @@
 #       sets PICKER_ENTRY, where its snippet is), the user's click on the snippet; the clock runs
 #       from the press the user's helper reports to the first byte in the target's file (the
 #       target writes it within 5 ms of a change), and the click ends once SNIPPET stands there.
-#       Then prints "first key  median M ms  (LEAST to MOST ms)  of N".
+#       Then prints "sessions restored" where each text restored a session of the portal by its
+#       token (and ended it), else "session kept", and "first key  median M ms  (LEAST to MOST ms)
+#       of N".
 
 first_key_clicks() {
   local clicks=$1 snippet=$2 show_picker=$3 click presses pressed watcher stamps=()
@@ -31,5 +33,10 @@ first_key_clicks() {
     wait_for "the snippet in the target" target_has_line "$snippet"
   done
   check_desktop_alive
+  if (($(log_count "$QUILLON_LOG_SESSION_CLOSED_UNTIL_NEXT") >= clicks)); then
+    echo "sessions restored"
+  else
+    echo "session kept"
+  fi
   python3 "$clock" report "${stamps[@]}"
 }

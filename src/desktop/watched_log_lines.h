@@ -25,6 +25,9 @@ namespace quillon::watched {
     LINE(TypingWithout, "answered: typing the text without them")                                \
     /* The portal's keyboard types through the desktop's emulated-input server. */              \
     LINE(KeysThroughEis, "portal keyboard: keys go through the desktop's EIS")                   \
+    /* A text done in a session the desktop restores by its token: the session ends with it. */  \
+    LINE(SessionClosedUntilNext,                                                                 \
+         "portal keyboard: text done, session closed until the next text")                       \
     /* The desktop replaced its EIS keyboard while a text was typed (a layout switch); the     \
        number of characters it had got follows. */                                               \
     LINE(EisKeyboardReplaced, "portal keyboard: the desktop replaced its EIS keyboard after")     \

@@ -245,7 +245,7 @@ std::optional<std::size_t> PortalKeyboard::replacedEisKeyboard(std::u32string_vi
 void PortalKeyboard::endRestorableSession() {
     if (!restorable_ || !hasSession())
         return;
-    qCInfo(waylandLog) << "portal keyboard: text done, session closed until the next text";
+    qCInfo(waylandLog) << watched::kSessionClosedUntilNext;
     closeSession();
 }
 
