@@ -5,7 +5,7 @@
 # 12's portal keeps the first text's session; from GNOME 46 on each text restores a session of its
 # own by the token, without a question. The clock runs from the button press the user's helper
 # hands to the desktop (after the pause it makes between moving the pointer and pressing, as a hand
-# does) to the first byte in the target's file. Prints
+# does) to the first byte in the target's file. Prints the shell's version ("GNOME Shell 43.9"),
 # "sessions restored" or "session kept" and "first key  median M ms  (LEAST to MOST ms)  of N".
 # Usage: bench/first_key_gnome.sh [build folder] [CLICKS]
 BUILD=$(readlink -f "${1:-$(dirname "$0")/../build}")
@@ -17,6 +17,7 @@ readonly TARGET_TITLE='Notizen – Erster Buchstabe'
 readonly SNIPPET='Guten Tag'
 
 gnome_begin "$BUILD" de
+gnome-shell --version
 printf '%s\r\n' "$SNIPPET" >"$WORK/gruss.txt"
 quillon_app "$BUILD" "$WORK/gruss.txt"
 start_quillon

@@ -119,19 +119,27 @@ def first_key_x11():
 
 
 # bench/first_key_*.sh on a display of their own: "first key  median M ms  (LEAST to MOST ms)  of N".
-def first_key_on(what, script, goal_ms, desktop, program):
-    goal = f"median <= {goal_ms} ms"
+# The desktop benches also name the desktop's version ("KWin 6.3.6") and say whether each text
+# restored the portal's session by its token or the first text's session was kept; KEPT_MS, where
+# given, is the goal for a kept session, which costs no start of a session per text.
+def first_key_on(what, script, goal_ms, desktop, program, *arguments, kept_ms=None):
+    goal = f"median <= {goal_ms} ms" + (f", <= {kept_ms} ms where the session is kept" if kept_ms else "")
     if not shutil.which(desktop):
         return missing(what, goal, desktop)
     if not os.path.exists(os.path.join(BUILD, program)):
         return missing(what, goal, program)
-    output = run([os.path.join(BENCH, script), BUILD])
+    output = run([os.path.join(BENCH, script), BUILD, *arguments])
     m = re.search(r"^first key\s+median ([0-9.]+) ms\s+\(([0-9.]+) to ([0-9.]+) ms\)\s+of (\d+)", output, re.MULTILINE)
     if not m:
         raise RuntimeError(f"{script} printed no first-key line:\n" + output[-2000:])
     median, least, most, clicks = float(m.group(1)), float(m.group(2)), float(m.group(3)), int(m.group(4))
-    row(f"{what} ({clicks} clicks)", f"median {median:.1f} ms ({least:.1f} to {most:.1f} ms)", goal,
-        median <= goal_ms)
+    version = re.search(r"^(KWin|GNOME Shell) ([0-9.]+)$", output, re.MULTILINE)
+    session = re.search(r"^sessions? (kept|restored)$", output, re.MULTILINE)
+    if kept_ms and session and session.group(1) == "kept":
+        goal_ms = kept_ms
+    row(f"{what} ({clicks} clicks{f', {version.group(1)} {version.group(2)}' if version else ''})",
+        f"median {median:.1f} ms ({least:.1f} to {most:.1f} ms){f', session {session.group(1)}' if session else ''}",
+        f"median <= {goal_ms} ms", median <= goal_ms)
 
 
 def first_key_sway():
@@ -143,6 +151,12 @@ def first_key_sway():
 def first_key_gnome():
     first_key_on("Click on a snippet -> first character in the Qt target (GNOME, its portal)", "first_key_gnome.sh",
                  100, "gnome-shell", "mutter_user_input")
+
+
+# Plasma 5.27's portal keeps the session of the first text; from Plasma 6 on each text restores one.
+def first_key_kde():
+    first_key_on("Click on a snippet -> first character in the Qt target (KDE Plasma, its portal)", "first_key_kde.sh",
+                 100, "kwin_wayland", "kwin_user_input", "9", kept_ms=30)
 
 
 def typing():
@@ -278,8 +292,8 @@ def load():
 
 
 load_before = load()
-for measure in (typing, typing_wayland, typing_gnome, typing_wine, hotkey_latency, first_key_x11, first_key_sway, first_key_gnome, startup,
-                reading_snippets, picker_typing, listing_files):
+for measure in (typing, typing_wayland, typing_gnome, typing_wine, hotkey_latency, first_key_x11, first_key_sway, first_key_gnome,
+                first_key_kde, startup, reading_snippets, picker_typing, listing_files):
     try:
         measure()
     except Exception as error:  # one broken benchmark must not hide the others' rows
