@@ -10,17 +10,12 @@
 # Usage: bench/first_key_gnome.sh [build folder] [CLICKS]
 BUILD=$(readlink -f "${1:-$(dirname "$0")/../build}")
 CLICKS=${2:-5}
-source "$(dirname "$0")/../tests/wayland/desktop_lib.sh"
 # shellcheck source=bench/first_key_lib.sh
 source "$(dirname "$0")/first_key_lib.sh"
-readonly TARGET_TITLE='Notizen – Erster Buchstabe'
-readonly SNIPPET='Guten Tag'
 
 gnome_begin "$BUILD" de
 gnome-shell --version
-printf '%s\r\n' "$SNIPPET" >"$WORK/gruss.txt"
-quillon_app "$BUILD" "$WORK/gruss.txt"
-start_quillon
+first_key_quillon "$BUILD"
 ((GNOME_MAJOR < 48)) || shortcut_question_answered "$GNOME_ADD_BUTTON" "$WORK/quillon.log"
 wait_for "Quillon's start to hand requests over" test -S "$(picker_socket)"
 start_target "$TARGET_TITLE"
@@ -38,4 +33,4 @@ picker_by_command() {
   as_user "$APP/quillon" --picker
   gnome_picker_shown "$in" "$out"
 }
-first_key_clicks "$CLICKS" "$SNIPPET" picker_by_command
+first_key_clicks "$CLICKS" picker_by_command

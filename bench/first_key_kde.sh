@@ -8,17 +8,12 @@
 # Usage: bench/first_key_kde.sh [build folder] [CLICKS]
 BUILD=$(readlink -f "${1:-$(dirname "$0")/../build}")
 CLICKS=${2:-5}
-source "$(dirname "$0")/../tests/wayland/desktop_lib.sh"
 # shellcheck source=bench/first_key_lib.sh
 source "$(dirname "$0")/first_key_lib.sh"
-readonly TARGET_TITLE='Notizen – Erster Buchstabe'
-readonly SNIPPET='Guten Tag'
 
 kde_begin "$BUILD" de
 echo "KWin $KWIN_VERSION"
-printf '%s\r\n' "$SNIPPET" >"$WORK/gruss.txt"
-quillon_app "$BUILD" "$WORK/gruss.txt"
-start_quillon
+first_key_quillon "$BUILD"
 shortcut_question_answered "$KDE_OK_BUTTON" "$WORK/quillon.log"
 start_target "$TARGET_TITLE"
 
@@ -31,4 +26,4 @@ picker_by_hotkey
 answer_box_after user_input "click $PICKER_ENTRY"
 WAIT_BOUND_SECONDS=60 wait_for "the first text in the target" target_has_line "$SNIPPET"
 
-first_key_clicks "$CLICKS" "$SNIPPET" picker_by_hotkey
+first_key_clicks "$CLICKS" picker_by_hotkey
