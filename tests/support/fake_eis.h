@@ -16,9 +16,10 @@ namespace quillon::test {
 // The desktop's emulated-input server as the tests need it: a keyboard with a keymap of the
 // test's choosing that keeps what reaches it. It can refuse to offer its keyboard, end the
 // connection after a number of key events, or replace its keyboard as a desktop does at a layout
-// switch: after replaceAfterKeys key events the keyboard is gone and keys go nowhere, the client
-// hears of it only at its next round trip, and the new keyboard has replacementKeymap (none comes
-// when that is empty).
+// switch: after replaceAfterKeys key events the keyboard is gone, the client hears of it only at
+// its next round trip, and the new keyboard has replacementKeymap (none comes when that is empty).
+// The keys sent to the old keyboard after that go nowhere (GNOME 48), or with takesKeysOfRemoved
+// reach the new one all the same (GNOME 50); their characters count as not answered in time.
 class FakeEis {
 public:
     std::string keymap;
@@ -27,10 +28,12 @@ public:
     int endAfterKeys = -1;
     int replaceAfterKeys = -1;
     std::string replacementKeymap;
+    bool takesKeysOfRemoved = false;
 
     // Per connection, in order: the key events that reached a keyboard ("30 down", "30 up"), the
-    // round trips ("taken"), the keys that went nowhere ("lost 30 down") and the new keyboard
-    // ("replaced").
+    // round trips ("taken" for every key, "answered" for the characters), the keys that went
+    // nowhere ("lost 30 down") and the removal of the keyboard ("replaced"): the keys after it
+    // reached its replacement.
     std::vector<std::vector<std::string>> connections;
     // Whether each connection got a socket.
     std::vector<bool> socketGiven;
@@ -78,16 +81,21 @@ private:
             if (eis_.replaceAfterKeys >= 0 && sent_ == eis_.replaceAfterKeys && !removed_) {
                 removed_ = true;
                 reachedAtRemoval_ = marked_;
+                log().push_back("replaced");
             }
             ++sent_;
             const std::string entry = std::to_string(event.evdevCode) + (event.pressed ? " down" : " up");
-            log().push_back(removed_ ? "lost " + entry : entry);
+            log().push_back(removed_ && !eis_.takesKeysOfRemoved ? "lost " + entry : entry);
         }
         // Quillon marks what it sends until it hears of the removal.
         void markCharacter() override { ++marked_; }
         std::size_t charactersMarked() override { return marked_; }
         void waitUntilTaken() override {
             log().push_back("taken");
+            heard_ = removed_;
+        }
+        void waitUntilAnswered(std::size_t) override {
+            log().push_back("answered");
             heard_ = removed_;
         }
         std::optional<std::size_t> keyboardRemoved() override {
@@ -101,7 +109,6 @@ private:
                 throw wayland::EisError("fake EIS: no new keyboard");
             heard_ = removed_ = false;
             keymap_ = eis_.replacementKeymap;
-            log().push_back("replaced");
         }
 
     private:

@@ -360,26 +360,37 @@ TEST_F(PortalKeyboardTest, TheHotkeyPressedWhileTypingStopsTheTextAfterTheCurren
 }
 
 // Where the desktop hands out its emulated-input server, the keys go there, planned against the
-// EIS keyboard's own keymap (here US, while the user's is German: z and y trade places), with a
-// round trip every few characters and one before the session closes, so that no key is lost with
-// it. The portal gets no key calls. Each text connects anew, as each restores its session.
+// EIS keyboard's own keymap (here US, while the user's is German: z and y trade places), each
+// character only once the desktop has answered the one before, and a round trip before the session
+// closes, so that no key is lost with it. The portal gets no key calls. Each text connects anew, as
+// each restores its session.
 TEST_F(PortalKeyboardTest, TheDesktopsEisTakesTheKeysPlannedAgainstItsOwnKeymap) {
     FakePortalBus bus;
     ASSERT_TRUE(bus.ready());
     FakeEis eis;
     eis.keymap = keymapOf("us").keymap;
     PortalKeyboard keyboard = keyboardWithEis(bus, eis);
-    const QString text = QStringLiteral("zy").repeated(PortalKeyboard::kEisBatch) + QStringLiteral("@");
+    const QString text = QStringLiteral("zy@Z");
     keyboard.typeText(text);
     keyboard.typeText(QStringLiteral("a"));
 
     ASSERT_EQ(eis.connections.size(), 2u);
     EXPECT_EQ(eis.socketGiven, (std::vector<bool>{true, true}));
     EXPECT_EQ(test::receivedText(keymapOf("us"), eis.keysOf(0)), text.toStdU32String());
-    const std::vector<std::string>& first = eis.connections[0];
-    EXPECT_EQ(std::ranges::count(first, "taken"), 3);  // after 16 and 32 characters, and at the end
-    EXPECT_EQ(first.back(), "taken");
-    EXPECT_EQ(first[PortalKeyboard::kEisBatch * 2], "taken");  // 16 characters of two key events each
+    // Between two answers the keys of one character, its level keys included.
+    std::vector<std::u32string> answered(1);
+    std::vector<KeyCodeEvent> keys;
+    for (const std::string& entry : eis.connections[0]) {
+        if (entry == "answered" || entry == "taken") {
+            answered.back() = test::receivedText(keymapOf("us"), keys);
+            answered.emplace_back();
+            keys.clear();
+        } else {
+            keys.push_back({static_cast<std::uint32_t>(std::stoul(entry)), entry.ends_with("down"), 0});
+        }
+    }
+    EXPECT_EQ(answered, (std::vector<std::u32string>{U"z", U"y", U"@", U"Z", U""}));
+    EXPECT_EQ(eis.connections[0].back(), "taken");
     EXPECT_EQ(test::receivedText(keymapOf("us"), eis.keysOf(1)), U"a");
     const QStringList calls = bus.calls();
     EXPECT_TRUE(calls.filter(QStringLiteral("NotifyKeyboard")).isEmpty()) << calls.join('\n').toStdString();
@@ -444,32 +455,54 @@ TEST_F(PortalKeyboardTest, AnEisEndedWhileTypingStopsThereAndSaysSo) {
     EXPECT_EQ(test::receivedText(keymapOf("de"), eis.keysOf(1)), U"e");
 }
 
-// A layout switch while typing: the desktop replaces its EIS keyboard, and the keys sent until
-// Quillon hears of it at its next round trip go nowhere. Quillon types on from the first
-// character whose press did not reach the old keyboard (here the seventh: the sixth's release was
-// lost), planned against the new keyboard's keymap (US after German: z and y trade places), so
-// that every character reaches the desktop once and in order; then it says where it switched,
-// as the window may read keys it had not yet handled in the new layout.
+// A layout switch while typing: the desktop replaces its EIS keyboard, and Quillon hears of it at
+// its next round trip. The characters answered before reached the old keyboard; the one whose
+// answer came after (its press went to the removed keyboard) the desktop dropped or took in the
+// new layout, which no answer tells apart. Quillon types on from that one, planned against the
+// new keyboard's keymap (US after German: z and y trade places), so that nothing is lost; the box
+// says where it went on, and names the character that may stand twice.
 TEST_F(PortalKeyboardTest, ALayoutSwitchWhileTypingLosesNoCharacter) {
-    FakePortalBus bus;
-    ASSERT_TRUE(bus.ready());
-    FakeEis eis;
-    eis.keymap = keymapOf("de").keymap;
-    eis.replaceAfterKeys = 11;
-    eis.replacementKeymap = keymapOf("us").keymap;
-    PortalKeyboard keyboard = keyboardWithEis(bus, eis);
-    const QString text = QStringLiteral("zy").repeated(PortalKeyboard::kEisBatch) + QStringLiteral("Ende");
-    const QString message = typingFailure(keyboard, text);
-    EXPECT_TRUE(message.contains(QStringLiteral("Ab dem Zeichen „z“ (U+007A), dem 7. von 36, wurde der Text in der neuen Belegung "
-                                                "getippt; bis zu 10 Zeichen davor können doppelt angekommen sein."))) << qPrintable(message);
-
-    ASSERT_EQ(eis.connections.size(), 1u);
+    struct Case {
+        const char* what;
+        int switchAfterKeys;  // each character here is a press and a release
+        bool takesKeysOfRemoved;
+        std::size_t reached;      // characters on the old keyboard
+        std::u32string lateKeys;  // what reached the new keyboard before Quillon heard of it
+        bool twice;
+    };
+    const std::vector<Case> cases = {
+        {"after the sixth's press: its release is lost", 11, false, 6, U"", false},
+        {"after the sixth's press, the release taken", 11, true, 6, U"", false},
+        {"before the sixth's press, dropped", 10, false, 5, U"", true},
+        {"before the sixth's press, taken in the new layout", 10, true, 5, U"z", true},
+    };
+    const QString text = QStringLiteral("zyzyzyzyzyEnde");
     const std::u32string typed = text.toStdU32String();
-    EXPECT_EQ(test::receivedText(keymapOf("de"), eis.keysOf(0, 0)), typed.substr(0, 6));
-    EXPECT_EQ(test::receivedText(keymapOf("us"), eis.keysOf(0, 1)), typed.substr(6));
-    // What went out between the switch and the round trip after 16 characters went nowhere.
-    EXPECT_EQ(std::ranges::count_if(eis.connections[0], [](const std::string& e) { return e.starts_with("lost"); }),
-              2 * PortalKeyboard::kEisBatch - 11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePortalBus bus;
+        ASSERT_TRUE(bus.ready());
+        FakeEis eis;
+        eis.keymap = keymapOf("de").keymap;
+        eis.replaceAfterKeys = c.switchAfterKeys;
+        eis.takesKeysOfRemoved = c.takesKeysOfRemoved;
+        eis.replacementKeymap = keymapOf("us").keymap;
+        PortalKeyboard keyboard = keyboardWithEis(bus, eis);
+        const QString message = typingFailure(keyboard, text);
+
+        ASSERT_EQ(eis.connections.size(), 1u);
+        EXPECT_EQ(test::receivedText(keymapOf("de"), eis.keysOf(0, 0)), typed.substr(0, c.reached));
+        EXPECT_EQ(test::receivedText(keymapOf("us"), eis.keysOf(0, 1)), c.lateKeys + typed.substr(c.reached));
+        const QString wentOn = QStringLiteral("Ab dem Zeichen %1, dem %2. von 14, wurde der Text in der neuen Belegung getippt.")
+                                   .arg(c.reached % 2 ? QStringLiteral("„y“ (U+0079)") : QStringLiteral("„z“ (U+007A)"))
+                                   .arg(c.reached + 1);
+        EXPECT_TRUE(message.contains(wentOn)) << qPrintable(message);
+        EXPECT_EQ(message.contains(QStringLiteral("Dieses Zeichen kann davor ein zweites Mal stehen, in der neuen "
+                                                  "Belegung getippt.")),
+                  c.twice)
+            << qPrintable(message);
+        EXPECT_TRUE(message.contains(QStringLiteral("bitte prüfen Sie den Text vor dieser Stelle"))) << qPrintable(message);
+    }
 }
 
 // Where the desktop offers no new keyboard in time, or the new layout has no key for what is left,
@@ -494,7 +527,7 @@ TEST_F(PortalKeyboardTest, ALayoutSwitchThatLeavesNoWayOnStopsAtTheFirstCharacte
         ASSERT_TRUE(bus.ready());
         FakeEis eis;
         eis.keymap = keymapOf("de").keymap;
-        eis.replaceAfterKeys = 8;  // four letters of two key events each
+        eis.replaceAfterKeys = 8;  // four letters of two key events each: before the fifth's press
         eis.replacementKeymap = c.replacement;
         PortalKeyboard keyboard = keyboardWithEis(bus, eis);
         const QString message = typingFailure(keyboard, c.text);
@@ -502,6 +535,10 @@ TEST_F(PortalKeyboardTest, ALayoutSwitchThatLeavesNoWayOnStopsAtTheFirstCharacte
         EXPECT_TRUE(message.contains(QStringLiteral("Der Text wurde nur bis vor dem Zeichen „e“ (U+0065) getippt "
                                                     "(4 von %1 Zeichen).")
                                          .arg(c.text.size())))
+            << qPrintable(message);
+        // Its press went to the removed keyboard, which GNOME 50 takes in the new layout.
+        EXPECT_TRUE(message.contains(QStringLiteral("Das Zeichen „e“ (U+0065) kann dennoch angekommen sein, in der "
+                                                    "neuen Belegung.")))
             << qPrintable(message);
         EXPECT_EQ(test::receivedText(keymapOf("de"), eis.keysOf(0, 0)), U"abcd");
         EXPECT_TRUE(eis.keysOf(0, 1).empty());

@@ -2,10 +2,12 @@
 # A layout switch in the middle of a long text on the real GNOME desktop (gnome-shell, headless)
 # with its real portal: Quillon types a long letter through the desktop's emulated-input server
 # on German, and once the first keys are in the target the user's input source becomes US
-# English. The desktop replaces its emulated keyboard at the switch, and keys sent until Quillon
-# hears of it may go nowhere: Quillon types on from the first character the old keyboard did not
-# confirm, and from there the target must hold each exactly as written (z and y, which the two
-# layouts swap, included), with nothing lost before it.
+# English. The desktop replaces its emulated keyboard at the switch: Quillon types on from the
+# first character the old keyboard did not answer, and the target must hold the letter exactly as
+# the box after it says: each character from there on as written (z and y, which the two layouts
+# swap, included), the one sent to the old keyboard unanswered at most once more before it, and
+# before that each as written or, in one stretch up to the switch (the keys the window had not
+# handled yet), as the same keys make it on US English; nothing lost.
 #   ring_gnome_layout.sh BUILD_DIR
 source "$(dirname "$0")/desktop_lib.sh"
 
@@ -42,31 +44,45 @@ wait_for "the first keys in the target" target_size_at_least 1
 as_user gsettings set org.gnome.desktop.input-sources sources "[('xkb', 'us')]"
 
 tr '\r' '\n' <"$WORK/letter" >"$WORK/expected"
-WAIT_BOUND_SECONDS=180 wait_for "the whole letter in the target" target_size_at_least "$(stat -c %s "$WORK/expected")"
+# Its end, as a character before the switch may stand twice.
+target_ends_as_letter() {
+  cmp -s <(tail -c 64 "$WORK/expected") <(tail -c 64 "$WORK/$TARGET_OUT_NAME")
+}
+WAIT_BOUND_SECONDS=180 wait_for "the whole letter in the target" target_ends_as_letter
 check_desktop_alive
 replaced=$(grep -F "$QUILLON_LOG_EIS_KEYBOARD_REPLACED" "$WORK/quillon.log" | head -n 1 || true)
 [ -n "$replaced" ] ||
   fail "the desktop did not replace its keyboard while Quillon typed: the switch came too late to show anything"
-# "... after N of M characters ...": the first N reached the old keyboard.
-reached=$(sed -E 's/.* after ([0-9]+) of .*/\1/' <<<"$replaced")
-# From the first character Quillon typed on the new keyboard on, each arrives exactly as written.
-# Before it, the window read in the new layout the keys it had not yet handled at the switch (the
-# same keys, the other layout's characters), and the desktop may have taken the keys sent to the
-# old keyboard after its last confirmation all the same (GNOME 50 does; GNOME 48 drops them): those
-# stand twice, at most the characters of the two round trips around the switch.
-python3 - "$WORK/expected" "$WORK/$TARGET_OUT_NAME" "$reached" <<'PY' || fail "the letter did not arrive whole across the layout switch"
+# "... after N of M characters (and U unanswered) ...": the first N reached the old keyboard, and U
+# (0 or 1) went to it with no answer before it was gone. The box says so.
+reached=$(sed -E 's/.* after ([0-9]+) of [0-9]+ characters.*/\1/' <<<"$replaced")
+unanswered=$(sed -E 's/.*characters \(and ([0-9]+) unanswered\).*/\1/' <<<"$replaced")
+python3 - "$WORK/expected" "$WORK/$TARGET_OUT_NAME" "$reached" "$unanswered" <<'PY' || fail "the letter did not arrive as the box says across the layout switch"
 import sys
 expected = open(sys.argv[1], encoding="utf-8").read()
 got = open(sys.argv[2], encoding="utf-8", errors="replace").read()
-reached = int(sys.argv[3])
-twice = len(got) - len(expected)
-if not 0 <= twice <= 32:
-    sys.exit(f"{len(got)} characters arrived, {len(expected)} were sent")
+reached, unanswered = int(sys.argv[3]), int(sys.argv[4])
+# What the keys of the letter's characters on German make on US English; the others are the same.
+on_us = str.maketrans("zyZY:;?-", "yzYZ><_/")
 rest = expected[reached:]
-if not got.endswith(rest):
-    i = next(i for i, (a, b) in enumerate(zip(reversed(rest), reversed(got))) if a != b)
+if unanswered not in (0, 1) or not got.endswith(rest):
+    i = next((i for i, (a, b) in enumerate(zip(reversed(rest), reversed(got))) if a != b), len(got))
     sys.exit(f"{i} characters before the end, after the switch at {reached}: sent {rest[-i - 10:len(rest) - i + 10]!r}")
-print(f"{twice} characters twice at the switch")
+before = got[: len(got) - len(rest)]
+# GNOME 50 takes the character sent to the removed keyboard, in the new layout; GNOME 48 drops it.
+twice = unanswered == 1 and len(before) == reached + 1
+if twice:
+    if before[-1] != expected[reached].translate(on_us):
+        sys.exit(f"before the switch at {reached} stands {before[-1]!r}, not the one sent unanswered")
+    before = before[:-1]
+if len(before) != reached:
+    sys.exit(f"{len(before)} characters before the switch at {reached}, {unanswered} sent unanswered")
+first = next((i for i, (a, b) in enumerate(zip(expected, before)) if a != b), reached)
+if before[first:] != expected[first:reached].translate(on_us):
+    i = next(i for i in range(first, reached) if before[i] != expected[i].translate(on_us))
+    sys.exit(f"character {i + 1} before the switch at {reached} is {before[i]!r}, sent {expected[i]!r}")
+print(f"switch at {reached}: {reached - first} characters before it in the new layout,"
+      f" {'one' if twice else 'none'} twice")
 PY
 expect_keys_way "$BUILD"
 note "GNOME $GNOME_MAJOR: the letter of $TEXT_LENGTH characters arrived whole across the layout switch, typed on" \

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,9 +41,14 @@ public:
     // Returns once the desktop has taken every key sent so far. Throws EisError when the connection
     // ends or the desktop gives no answer in time.
     virtual void waitUntilTaken() = 0;
+    // Returns once at most `unanswered` of the characters marked wait for the desktop's answer, or
+    // the desktop has removed its keyboard meanwhile. Throws as waitUntilTaken.
+    virtual void waitUntilAnswered(std::size_t unanswered) = 0;
     // The desktop removes its keyboard at each change of the keymap (a layout switch) and adds a
     // new one (or pauses and resumes it). While it is gone: how many of the characters counted had
-    // reached it; the keys after them went nowhere. Empty again once waitForNewKeyboard returned.
+    // reached it. The characters marked after them, whose answers came only after the removal,
+    // the desktop either dropped (GNOME 48) or took in the new layout (GNOME 50): the answers are
+    // the same. Empty again once waitForNewKeyboard returned.
     virtual std::optional<std::size_t> keyboardRemoved() = 0;
     // How many characters were marked since counting began; at a removal, before keyboardRemoved.
     virtual std::size_t charactersMarked() = 0;

@@ -47,6 +47,14 @@ constexpr uint kPressed = 1;
         QStringLiteral("Quillon kann hier nicht tippen: %1 Es wurde nichts getippt.").arg(reason).toStdString());
 }
 
+// The character whose keys went to a keyboard the desktop removed meanwhile: GNOME 48 drops
+// them, GNOME 50 takes them in the new layout, and its answer does not tell which.
+QString mayHaveArrived(bool sentToRemoved, char32_t character) {
+    return sentToRemoved ? QStringLiteral(" Das Zeichen %1 kann dennoch angekommen sein, in der neuen Belegung.")
+                               .arg(characterName(character))
+                         : QString();
+}
+
 PortalKeyboardError sessionEnded(char32_t next) {
     return PortalKeyboardError(QStringLiteral("Der Desktop hat die Steuerung der Tastatur beendet. Der Text "
                                               "wurde nur bis vor dem Zeichen %1 getippt.")
@@ -128,21 +136,23 @@ void PortalKeyboard::typeText(const QString& text) {
     // against the new keyboard's keymap and typed from the first character the old one did not get.
     std::size_t from = 0;
     std::optional<std::size_t> switchedAt;
-    unsureAfterSwitch_.reset();
+    twiceAfterSwitch_.reset();
     while (const std::optional<std::size_t> reached = typePlan(plan, characters, from)) {
         from = *reached;
         switchedAt = switchedAt.value_or(from);
         qCInfo(waylandLog).noquote() << watched::kEisKeyboardReplaced << from << "of" << characters.size()
-                                     << "characters; the rest goes against its keymap";
+                                     << "characters (and" << (sentToRemoved_ ? 1 : 0)
+                                     << "unanswered); the rest goes against its keymap";
         plan = planFor(std::u32string_view(characters).substr(from));
         if (!plan.keymapUsable || !plan.untypable.empty()) {
             qCWarning(waylandLog).noquote() << "portal keyboard: the new layout has no key for"
                                             << characterNames(plan.untypable);
             throw PortalKeyboardError(QStringLiteral("Die Tastaturbelegung wurde während des Tippens gewechselt, "
-                                                     "und die neue hat keine Taste für %1. %2")
+                                                     "und die neue hat keine Taste für %1. %2%3")
                                           .arg(plan.keymapUsable ? characterNames(plan.untypable)
                                                                  : QStringLiteral("den Rest des Textes"),
-                                               typedUpTo(from, characters.size(), characters[from]))
+                                               typedUpTo(from, characters.size(), characters[from]),
+                                               mayHaveArrived(sentToRemoved_, characters[from]))
                                           .toStdString());
         }
     }
@@ -150,15 +160,16 @@ void PortalKeyboard::typeText(const QString& text) {
     // by the window in the new layout: neither Quillon nor the desktop can tell how many.
     if (switchedAt) {
         const QLocale german(QLocale::German, QLocale::Germany);
+        const QString twice = *twiceAfterSwitch_ ? QStringLiteral(" Dieses Zeichen kann davor ein zweites Mal stehen, in "
+                                                                  "der neuen Belegung getippt.")
+                                                 : QString();
         throw PortalKeyboardError(
             QStringLiteral("Die Tastaturbelegung wurde während des Tippens gewechselt. Ab dem Zeichen %1, dem %2. "
-                           "von %3, wurde der Text in der neuen Belegung getippt; bis zu %4 Zeichen davor können "
-                           "doppelt angekommen sein. Zeichen davor, die das Fenster beim Wechsel noch nicht "
-                           "verarbeitet hatte, können in der neuen Belegung angekommen sein: bitte prüfen Sie den "
-                           "Text vor dieser Stelle.")
+                           "von %3, wurde der Text in der neuen Belegung getippt.%4 Zeichen davor, die das Fenster "
+                           "beim Wechsel noch nicht verarbeitet hatte, können in der neuen Belegung angekommen sein: "
+                           "bitte prüfen Sie den Text vor dieser Stelle.")
                 .arg(characterName(characters[*switchedAt]), german.toString(static_cast<qulonglong>(*switchedAt + 1)),
-                     german.toString(static_cast<qulonglong>(characters.size())),
-                     german.toString(static_cast<qulonglong>(unsureAfterSwitch_.value_or(0))))
+                     german.toString(static_cast<qulonglong>(characters.size())), twice)
                 .toStdString());
     }
 }
@@ -181,7 +192,7 @@ std::optional<std::size_t> PortalKeyboard::typePlan(const LayoutKeyPlan& plan, s
             // A press of the hotkey reaches the program only while it takes its events.
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             if (stop_.asked()) {
-                waitUntilEisTook(text[from + typed]);
+                waitForEis(text[from + typed]);
                 // A keyboard the desktop removed meanwhile took fewer.
                 const std::size_t done = eis_ ? eis_->keyboardRemoved().value_or(from + typed) : from + typed;
                 throw TypingStopped(done, text.size(), text[done]);
@@ -201,14 +212,14 @@ std::optional<std::size_t> PortalKeyboard::typePlan(const LayoutKeyPlan& plan, s
                 if (eis_ && first == lastPress)
                     eis_->markCharacter();
             }
-            if ((typed + 1) % kEisBatch == 0 && first < plan.events.size()) {
-                waitUntilEisTook(plan.events[first].character);
+            if (eis_ && first < plan.events.size()) {
+                waitForEis(plan.events[first].character, 0);
                 if (const auto reached = replacedEisKeyboard(text))
                     return reached;
             }
         }
         // The session may close now: every key has reached the desktop.
-        waitUntilEisTook(0);
+        waitForEis(0);
         return replacedEisKeyboard(text);
     } catch (const PortalKeyboardError&) {
         releaseAfterFailure(down);
@@ -229,14 +240,15 @@ std::optional<std::size_t> PortalKeyboard::replacedEisKeyboard(std::u32string_vi
         qCWarning(waylandLog) << "portal keyboard:" << error.what();
         closeSession();
         throw PortalKeyboardError(QStringLiteral("Der Desktop hat seine Tastatur während des Tippens gewechselt (eine "
-                                                 "andere Tastaturbelegung) und keine neue bereitgestellt. %1")
-                                      .arg(typedUpTo(*reached, text.size(), text[*reached]))
+                                                 "andere Tastaturbelegung) und keine neue bereitgestellt. %1%2")
+                                      .arg(typedUpTo(*reached, text.size(), text[*reached]),
+                                           mayHaveArrived(marked > *reached, text[*reached]))
                                       .toStdString());
     }
-    // Some desktops take the keys sent after they removed the keyboard all the same: the ones
-    // typed again may then stand twice.
-    if (!unsureAfterSwitch_)
-        unsureAfterSwitch_ = marked - *reached;
+    sentToRemoved_ = marked > *reached;
+    // The character sent to the removed keyboard, typed again, may stand twice.
+    if (!twiceAfterSwitch_)
+        twiceAfterSwitch_ = sentToRemoved_;
     return reached;
 }
 
@@ -259,11 +271,14 @@ void PortalKeyboard::startCountingEis() {
     }
 }
 
-void PortalKeyboard::waitUntilEisTook(char32_t next) {
+void PortalKeyboard::waitForEis(char32_t next, std::optional<std::size_t> unanswered) {
     if (!eis_)
         return;
     try {
-        eis_->waitUntilTaken();
+        if (unanswered)
+            eis_->waitUntilAnswered(*unanswered);
+        else
+            eis_->waitUntilTaken();
     } catch (const EisError& error) {
         qCWarning(waylandLog) << "portal keyboard:" << error.what();
         // Without its EIS the session takes no keys: the next text starts a new one.

@@ -47,8 +47,9 @@ inline const QString kRestoreTokenFileName = QStringLiteral("Quillon-Freigabe.to
 //
 // Where the portal hands out the desktop's emulated-input server (version 2, ConnectToEIS) and
 // Quillon has a connector for it, the keys go there instead of through the portal's key calls:
-// planned against the EIS keyboard's own keymap, and paced by a round trip every few characters,
-// so that the desktop never falls behind. A session whose EIS fails cannot take key calls any
+// planned against the EIS keyboard's own keymap, each character once the desktop has answered the
+// one before: at a layout switch, only the character sent last can be in doubt (a round trip per
+// character, measured in the bench). A session whose EIS fails cannot take key calls any
 // more: it is closed, and a new one without EIS types the text.
 class PortalKeyboard : public QObject, public KeyboardOutput {
     Q_OBJECT
@@ -79,9 +80,6 @@ public:
 
     bool hasSession() const { return !session_.isEmpty(); }
 
-    // Characters sent to the EIS between two round trips: measured against GNOME 48 (bench).
-    static constexpr std::size_t kEisBatch = 16;
-
 private slots:
     void onSessionClosed(const QDBusMessage& message);
 
@@ -105,8 +103,9 @@ private:
     void startCountingEis();
     void sendKey(const KeyCodeEvent& event);
     void sendKeyCall(const KeyCodeEvent& event);
-    // Waits until the EIS has taken every key sent; the character is the one the text would go on with.
-    void waitUntilEisTook(char32_t next);
+    // Waits until the EIS has taken every key sent, or, given `unanswered`, until at most that many
+    // characters wait for its answer; `next` is the character the text would go on with.
+    void waitForEis(char32_t next, std::optional<std::size_t> unanswered = std::nullopt);
     QDBusMessage keyCall(std::uint32_t evdevCode, uint state) const;
     void releaseAfterFailure(const std::vector<std::uint32_t>& down);
     void endRestorableSession();
@@ -125,9 +124,10 @@ private:
     QString session_;
     bool restorable_ = false;  // the session has a restore token, so closing it costs no question
     StopRequest stop_;
-    // At the first keyboard the desktop replaced during the text: the characters sent to the old
-    // one after the last it confirmed, which may have arrived as well.
-    std::optional<std::size_t> unsureAfterSwitch_;
+    // At the first keyboard the desktop replaced during the text: whether a character was sent to
+    // the old one after the last it answered (GNOME 48 drops it, GNOME 50 takes it in the new layout).
+    std::optional<bool> twiceAfterSwitch_;
+    bool sentToRemoved_ = false;  // ... at the keyboard the desktop replaced last
 };
 
 }  // namespace quillon::wayland

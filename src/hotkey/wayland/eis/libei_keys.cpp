@@ -97,9 +97,9 @@ public:
         ei_device_frame(keyboard_, ei_now(ei_));
     }
 
-    // A round trip per character, not waited for: the desktop answers each once it has handled the
-    // keys before it, so the answers that come before the news of a removed keyboard count the
-    // characters that reached it.
+    // A round trip per character: the desktop answers each once it has handled the keys before it,
+    // so the answers that come before the news of a removed keyboard count the characters that
+    // reached it.
     void markCharacter() override {
         if (removedAt_)
             return;
@@ -116,6 +116,10 @@ public:
         ei_ping(ping_);
         ponged_ = false;
         waitFor("the answer to a round trip", [this] { return ponged_; });
+    }
+
+    void waitUntilAnswered(std::size_t unanswered) override {
+        waitFor("the answer to a character", [this, unanswered] { return removedAt_ || marks_.size() <= unanswered; });
     }
 
     std::size_t charactersMarked() override { return marked_; }
