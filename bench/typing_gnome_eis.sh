@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-2}
 cmake -S . -B build-calls -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_BENCH=OFF -DQUILLON_EIS=OFF >/dev/null
-cmake --build build-calls -j2 --target quillon text_target mutter_user_input >/dev/null
+cmake --build build-calls -j2 --target quillon text_target mutter_user_input ring_facts_files >/dev/null
 for ((round = 1; round <= rounds; round++)); do
   echo "round $round"
   for build in build build-calls; do
