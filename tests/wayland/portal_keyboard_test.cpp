@@ -455,6 +455,16 @@ TEST_F(PortalKeyboardTest, AnEisEndedWhileTypingStopsThereAndSaysSo) {
     EXPECT_EQ(test::receivedText(keymapOf("de"), eis.keysOf(1)), U"e");
 }
 
+// A desktop whose EIS keyboard, German, gives way after afterKeys key events to one of the keymap
+// replacement (none when it is empty).
+FakeEis switchingFromGerman(int afterKeys, std::string replacement) {
+    FakeEis eis;
+    eis.keymap = keymapOf("de").keymap;
+    eis.replaceAfterKeys = afterKeys;
+    eis.replacementKeymap = std::move(replacement);
+    return eis;
+}
+
 // A layout switch while typing: the desktop replaces its EIS keyboard, and Quillon hears of it at
 // its next round trip. The characters answered before reached the old keyboard; the one whose
 // answer came after (its press went to the removed keyboard) the desktop dropped or took in the
@@ -482,11 +492,8 @@ TEST_F(PortalKeyboardTest, ALayoutSwitchWhileTypingLosesNoCharacter) {
         SCOPED_TRACE(c.what);
         FakePortalBus bus;
         ASSERT_TRUE(bus.ready());
-        FakeEis eis;
-        eis.keymap = keymapOf("de").keymap;
-        eis.replaceAfterKeys = c.switchAfterKeys;
+        FakeEis eis = switchingFromGerman(c.switchAfterKeys, keymapOf("us").keymap);
         eis.takesKeysOfRemoved = c.takesKeysOfRemoved;
-        eis.replacementKeymap = keymapOf("us").keymap;
         PortalKeyboard keyboard = keyboardWithEis(bus, eis);
         const QString message = typingFailure(keyboard, text);
 
@@ -525,10 +532,8 @@ TEST_F(PortalKeyboardTest, ALayoutSwitchThatLeavesNoWayOnStopsAtTheFirstCharacte
         SCOPED_TRACE(c.what);
         FakePortalBus bus;
         ASSERT_TRUE(bus.ready());
-        FakeEis eis;
-        eis.keymap = keymapOf("de").keymap;
-        eis.replaceAfterKeys = 8;  // four letters of two key events each: before the fifth's press
-        eis.replacementKeymap = c.replacement;
+        // Four letters of two key events each: before the fifth's press.
+        FakeEis eis = switchingFromGerman(8, c.replacement);
         PortalKeyboard keyboard = keyboardWithEis(bus, eis);
         const QString message = typingFailure(keyboard, c.text);
         EXPECT_TRUE(message.contains(c.said)) << qPrintable(message);
