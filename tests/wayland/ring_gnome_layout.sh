@@ -16,7 +16,7 @@ readonly TARGET_TITLE='Notizen – Umstellung'
 gnome_begin "$BUILD" de
 # The desktop replaces a keyboard only where it hands one out: GNOME 46 and later, with libei.
 types_through_eis "$BUILD" || { note "GNOME $GNOME_MAJOR, or this build, types without the EIS"; exit 77; }
-# Long enough that the switch comes while Quillon still sends (it came after 900 to 2,800
+# Long enough that the switch comes while Quillon still sends (it came after 150 to 1,200
 # characters), and short enough that the desktop never drops the target for the events waiting for
 # it: mutter holds at most 1 MB for a program, and a target that has read nothing yet was dropped
 # under load at 30,000 characters ("Data too big for buffer"). A character is 48 bytes of key
@@ -64,24 +64,28 @@ got = open(sys.argv[2], encoding="utf-8", errors="replace").read()
 reached, unanswered = int(sys.argv[3]), int(sys.argv[4])
 # What the keys of the letter's characters on German make on US English; the others are the same.
 on_us = str.maketrans("zyZY:;?-", "yzYZ><_/")
+# ... without the shift key: the window's new keymap comes with no key held, so the character being
+# typed at that moment loses the shift pressed before it.
+bare = {c: c.lower().translate(on_us) for c in "ABCDEFGHIJKLMNOPQRSTUVWXYZ"} | dict(zip(":;?!", ".,-1"))
 rest = expected[reached:]
 if unanswered not in (0, 1) or not got.endswith(rest):
     i = next((i for i, (a, b) in enumerate(zip(reversed(rest), reversed(got))) if a != b), len(got))
     sys.exit(f"{i} characters before the end, after the switch at {reached}: sent {rest[-i - 10:len(rest) - i + 10]!r}")
 before = got[: len(got) - len(rest)]
 # GNOME 50 takes the character sent to the removed keyboard, in the new layout; GNOME 48 drops it.
-twice = unanswered == 1 and len(before) == reached + 1
-if twice:
-    if before[-1] != expected[reached].translate(on_us):
-        sys.exit(f"before the switch at {reached} stands {before[-1]!r}, not the one sent unanswered")
-    before = before[:-1]
-if len(before) != reached:
+twice = len(before) - reached
+if twice not in range(unanswered + 1):
     sys.exit(f"{len(before)} characters before the switch at {reached}, {unanswered} sent unanswered")
-first = next((i for i, (a, b) in enumerate(zip(expected, before)) if a != b), reached)
-if before[first:] != expected[first:reached].translate(on_us):
-    i = next(i for i in range(first, reached) if before[i] != expected[i].translate(on_us))
-    sys.exit(f"character {i + 1} before the switch at {reached} is {before[i]!r}, sent {expected[i]!r}")
-print(f"switch at {reached}: {reached - first} characters before it in the new layout,"
+sent = expected[: reached + twice]
+# From the first character that differs up to the switch, the window read the keys in the new layout.
+first = next((i for i, (a, b) in enumerate(zip(sent, before)) if a != b), len(sent))
+if first < len(sent):
+    if before[first] not in (sent[first].translate(on_us), bare.get(sent[first], sent[first].translate(on_us))):
+        sys.exit(f"character {first + 1} before the switch at {reached} is {before[first]!r}, sent {sent[first]!r}")
+    if before[first + 1 :] != sent[first + 1 :].translate(on_us):
+        i = next(i for i in range(first + 1, len(sent)) if before[i] != sent[i].translate(on_us))
+        sys.exit(f"character {i + 1} before the switch at {reached} is {before[i]!r}, sent {sent[i]!r}")
+print(f"switch at {reached}: {len(sent) - first} characters before it in the new layout,"
       f" {'one' if twice else 'none'} twice")
 PY
 expect_keys_way "$BUILD"
