@@ -1,4 +1,5 @@
 #include "hotkey/file_list_box.h"
+#include "hotkey/hotkey_log.h"
 #include "hotkey/unit4.h"
 #include "shell/unit1.h"
 #include "toolkit/window_setup.h"
@@ -38,8 +39,10 @@ void TForm1::WMHotKey(quint16 id) {
     const WindowHandle foreground = windows.windowInFront().value_or(0);
     // Neither our main window nor the picker can be the target: keys typed into the picker would
     // move its selection, and each move would type the snippet again.
-    if (foreground == windows.handleOf(this) || foreground == windows.handleOf(Form4))
+    if (foreground == windows.handleOf(this) || foreground == windows.handleOf(Form4)) {
+        qCInfo(lcHotkey) << "hotkey: one of Quillon's own windows is in front; the picker stays as it is";
         return;
+    }
     FLastWindowHWND = foreground;
     Form4->setWindowTitle(QStringLiteral("Texte erstellen in ") + GetWindowCaption(FLastWindowHWND));
     showPicker();

@@ -8,7 +8,9 @@
 #include <QTest>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 #include <QtEndian>
+#include <qpa/qwindowsysteminterface.h>
 
 #include "hotkey/wayland/picker_command_hotkeys.h"
 #include "desktop/start_requests.h"
@@ -128,6 +130,31 @@ TEST(WaylandTargetWindowsTest, AClosedBoxLeavesTheFocusToTheOtherProgram) {
     EXPECT_EQ(windows.windowInFront(), WaylandTargetWindows::kWindowOfAnotherProgram);
     EXPECT_TRUE(windows.bringToFront(WaylandTargetWindows::kWindowOfAnotherProgram));
     EXPECT_EQ(windows.isInFront(WaylandTargetWindows::kWindowOfAnotherProgram), true);
+}
+
+// After a box and then the picker closed, Qt on GNOME 50 kept the hidden picker as its focus window
+// although the desktop had sent its leave (here: the platform's word that the hidden picker has
+// the focus). The window the user came from is in front all the same, so that the hotkey opens
+// the picker for it.
+TEST(WaylandTargetWindowsTest, AHiddenWindowThatQtStillCountsFocusedIsNotInFront) {
+    WaylandTargetWindows windows([] { return std::optional<QString>(); });
+    QWidget picker;
+    picker.show();
+    picker.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
+    EXPECT_EQ(windows.windowInFront(), windows.handleOf(&picker));
+
+    picker.hide();
+    // Renamed in Qt 6.7.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+    QWindowSystemInterface::handleFocusWindowChanged<QWindowSystemInterface::SynchronousDelivery>(picker.windowHandle());
+#else
+    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(picker.windowHandle());
+#endif
+    ASSERT_EQ(QGuiApplication::focusWindow(), picker.windowHandle());
+    ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
+    EXPECT_EQ(windows.windowInFront(), WaylandTargetWindows::kWindowOfAnotherProgram);
+    EXPECT_TRUE(windows.bringToFront(WaylandTargetWindows::kWindowOfAnotherProgram));
 }
 
 class Receiver : public QWidget, public HotKeyReceiver {

@@ -17,8 +17,12 @@ namespace {
 // Qt forgets its focus window when that window is destroyed while it has the focus (a box closed
 // a moment ago), but leaves the application active: the desktop's later word that none of ours
 // has the focus then changes nothing Qt reports. Without a focus window, the focus is not ours.
+// Nor is it where Qt's focus window is hidden: after a box and then the picker closed, Qt on
+// GNOME 50 has kept the hidden picker as its focus window, although the desktop had moved the
+// keyboard to the window the text went to.
 bool oneOfOursHasFocus() {
-    return QGuiApplication::applicationState() == Qt::ApplicationActive && QGuiApplication::focusWindow() != nullptr;
+    const QWindow* focus = QGuiApplication::focusWindow();
+    return QGuiApplication::applicationState() == Qt::ApplicationActive && focus != nullptr && focus->isVisible();
 }
 
 }  // namespace
