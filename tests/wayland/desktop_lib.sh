@@ -199,6 +199,11 @@ CONFIG
   # overview, whose search field would take the keys: Esc closes it. An Esc that comes while the
   # overview is still being opened is lost (GNOME 48): the user presses it until it is closed.
   start_user_input "$build_dir/mutter_user_input"
+  # The user waits for the shell's start to end, with its animation into the overview: until
+  # then the shell runs no keybinding, and an Esc during that animation closed the overview
+  # before the animation could end, which left a loaded GNOME 50 without any keybinding for good
+  # (the shortcut Quillon had bound never came, however often it was pressed).
+  WAIT_BOUND_SECONDS=160 wait_for "the shell's start to end" shell_started
   wait_for "the shell's overview at its start" overview_is true
   local presses=0
   until user_input "$KEY_ESC" && (WAIT_BOUND_SECONDS=3 wait_for "the overview to close" overview_is false) 2>/dev/null; do
@@ -225,6 +230,10 @@ remote_session_ended() {
 
 portal_restores_sessions() {
   [ "$(portal_offers_remote_desktop | sed -n 's/.*uint32 //p')" -ge 2 ]
+}
+
+shell_started() {
+  grep -qF "GNOME Shell started at" "$WORK/gnome-shell.log"
 }
 
 overview_is() {
