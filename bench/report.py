@@ -125,7 +125,8 @@ def first_key_x11():
 def first_key_on(what, script, goal_ms, desktop, program, *arguments, kept_ms=None):
     goal = f"median <= {goal_ms} ms" + (f", <= {kept_ms} ms where the session is kept" if kept_ms else "")
     if not shutil.which(desktop):
-        return missing(what, goal, desktop)
+        row(what, "not measured", goal, None)
+        return notes.append(f"{what}: {desktop} is not installed here.")
     if not os.path.exists(os.path.join(BUILD, program)):
         return missing(what, goal, program)
     output = run([os.path.join(BENCH, script), BUILD, *arguments])
@@ -150,7 +151,7 @@ def first_key_sway():
 # GNOME 43's portal keeps the session of the first text; later ones restore a session by its token.
 def first_key_gnome():
     first_key_on("Click on a snippet -> first character in the Qt target (GNOME, its portal)", "first_key_gnome.sh",
-                 100, "gnome-shell", "mutter_user_input")
+                 100, "gnome-shell", "mutter_user_input", kept_ms=30)
 
 
 # Plasma 5.27's portal keeps the session of the first text; from Plasma 6 on each text restores one.
