@@ -451,7 +451,8 @@ def hand_main():
                 states = node.get_state_set()
                 # GTK 4.8 tells a control that can be used as sensitive only, not as enabled.
                 reply = {"program": program.get_name(), "enabled": states.contains(Atspi.StateType.SENSITIVE),
-                         "checked": states.contains(Atspi.StateType.CHECKED), "done": False}
+                         "checked": states.contains(Atspi.StateType.CHECKED),
+                         "active": states.contains(Atspi.StateType.ACTIVE), "done": False}
                 how = request.get("how")
                 if how == "press" or (how == "on" and not reply["checked"]):
                     reply["done"] = bool(action_count(node) and Atspi.Action.do_action(node, 0))
@@ -535,6 +536,13 @@ class Session:
         self.starts += 1
         name = os.path.basename(self.quillon_log())[:-4]
         self.quillon = self.ring.start(name, [os.path.join(self.app, "quillon")])
+
+    def main_window_in_front(self):
+        """Quillon's main window comes to the front at its start, at times only after its socket
+        listens: a target started before it would lose the focus to it."""
+        caption = self.facts["QUILLON_MAIN_CAPTION"]
+        self.ring.wait_for("Quillon's main window in front",
+                           lambda: (self.desktop.hand.control(("frame",), (caption,)) or {}).get("active"))
 
     def stop_quillon(self):
         self.ring.forget(self.quillon)
@@ -684,18 +692,21 @@ class Session:
 
     # the desktop's questions
     def answer_question(self, question, shot=None):
-        """Every control of QUESTION answered in order, each once it shows and can be used."""
+        """Every control of QUESTION answered in order, each once it shows and can be used; where
+        one is not, the accessibility bus's trees and the screen are kept."""
+        try:
+            self._answer_question(question, shot)
+        except RingFailed:
+            self.desktop.hand.dump(self.ring.path("accessible-tree.txt"))
+            self.desktop.input.screenshot(self.ring.path("question.png"))
+            raise
+
+    def _answer_question(self, question, shot):
         hand = self.desktop.hand
         for roles, names, how in question.controls:
             name = names[0]
-            try:
-                self.ring.wait_for(f"{name} in the desktop's question about {question.what}",
-                                   lambda: (c := hand.control(roles, names)) is not None and c["enabled"])
-            except RingFailed:
-                hand.dump(self.ring.path("accessible-tree.txt"))
-                if shot:
-                    self.desktop.input.screenshot(self.ring.path("question-missing.png"))
-                raise
+            self.ring.wait_for(f"{name} in the desktop's question about {question.what}",
+                               lambda: (c := hand.control(roles, names)) is not None and c["enabled"])
             if shot:
                 self.desktop.input.screenshot(shot)
                 shot = None
@@ -1016,6 +1027,7 @@ class GnomeRoad:
         if gnome.row.shortcut_question:
             self.shortcut_question_answered()
         ring.wait_for("Quillon's start to hand requests over", session.listening)
+        session.main_window_in_front()
         session.start_target(TARGET_TITLE)
 
         asked = self.pick_snippet(self.prefix)
