@@ -57,7 +57,7 @@ TARGET_TITLE = "Notizen – Grüße"
 TARGET_OUT = "target.txt"
 
 # evdev key codes of the user's keys
-KEY_ESC, KEY_O, KEY_A, KEY_K, KEY_DELETE, KEY_LEFTMETA = 1, 24, 30, 37, 111, 125
+KEY_ESC, KEY_TAB, KEY_O, KEY_A, KEY_K, KEY_SPACE, KEY_DELETE, KEY_LEFTMETA = 1, 15, 24, 30, 37, 57, 111, 125
 
 
 class RingFailed(Exception):
@@ -426,7 +426,12 @@ def hand_main():
         flags = [n for n, s in (("visible", Atspi.StateType.VISIBLE), ("sensitive", Atspi.StateType.SENSITIVE),
                                 ("checked", Atspi.StateType.CHECKED), ("focused", Atspi.StateType.FOCUSED))
                  if states.contains(s)]
-        actions = [Atspi.Action.get_action_name(node, i) for i in range(action_count(node))]
+        actions = []
+        for index in range(action_count(node)):
+            try:
+                actions.append(Atspi.Action.get_name(node, index))
+            except GLib.Error as error:  # GTK 4 counts actions it then does not name
+                actions.append(error.message)
         out.append("  " * depth + f"{node.get_role_name()} {node.get_name()!r} {flags} {actions}")
         for index in range(node.get_child_count()):
             child = node.get_child_at_index(index)
@@ -452,10 +457,14 @@ def hand_main():
                 # GTK 4.8 tells a control that can be used as sensitive only, not as enabled.
                 reply = {"program": program.get_name(), "enabled": states.contains(Atspi.StateType.SENSITIVE),
                          "checked": states.contains(Atspi.StateType.CHECKED),
-                         "active": states.contains(Atspi.StateType.ACTIVE), "done": False}
+                         "active": states.contains(Atspi.StateType.ACTIVE),
+                         "focused": states.contains(Atspi.StateType.FOCUSED), "done": False}
                 how = request.get("how")
                 if how == "press" or (how == "on" and not reply["checked"]):
-                    reply["done"] = bool(action_count(node) and Atspi.Action.do_action(node, 0))
+                    try:
+                        reply["done"] = bool(action_count(node) and Atspi.Action.do_action(node, 0))
+                    except GLib.Error:  # libadwaita's switch rows count an action they do not do
+                        reply["done"] = False
                 return reply
         return {}
 
@@ -711,11 +720,25 @@ class Session:
                 self.desktop.input.screenshot(shot)
                 shot = None
             if how == "on":
-                self.ring.retried(f"{name} switched on", lambda: hand.control(roles, names, "on"),
-                                  lambda: (hand.control(roles, names) or {}).get("checked"))
+                self.switch_on(roles, names)
             else:
                 self.ring.retried(f"the press of {name}", lambda: hand.control(roles, names, "press"),
                                   lambda: not (hand.control(roles, names) or {}).get("enabled"))
+
+    def switch_on(self, roles, names):
+        """The switch turned on by its own action; where it has none that works (libadwaita's switch
+        rows), the user tabs to it and presses Space, as on a keyboard."""
+        hand, name = self.desktop.hand, names[0]
+
+        def checked():
+            return (hand.control(roles, names) or {}).get("checked")
+        if (hand.control(roles, names, "on") or {}).get("done"):
+            self.ring.wait_for(f"{name} switched on", checked)
+            return
+        user = self.desktop.input
+        self.ring.retried(f"Tab to {name}", lambda: user.key(KEY_TAB),
+                          lambda: (hand.control(roles, names) or {}).get("focused"), tries=8, bound=1)
+        self.ring.retried(f"Space on {name}", lambda: user.key(KEY_SPACE), checked)
 
     def question_gone(self, question):
         roles, names, _ = question.controls[-1]
