@@ -835,7 +835,8 @@ class Gnome:
     def remote_session_active(self):
         """A remote desktop session of mutter's other than the user's own: GNOME shows its indicator."""
         sessions = self.hand.nodes("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop/Session")
-        return any(node != self.input.session.rsplit("/", 1)[-1] for node in sessions)
+        # With no session left mutter has no such object to introspect.
+        return any(node != self.input.session.rsplit("/", 1)[-1] for node in sessions or [])
 
     def pixel(self, x, y):
         picture = self.ring.path("screen.png")
