@@ -892,7 +892,10 @@ class Gnome:
         command. (GNOME 50 leaves a picker the command shows after a text behind the target: the
         command has no activation token to hand on.)"""
         if self.row.portal_hotkey:
-            self.input.key(KEY_K, held=["ctrl"])
+            # A shortcut just bound may not be in the shell's hands yet: one more press after 10 s.
+            pressed = session.log_count(session.log("ACTIVATED"))
+            self.ring.retried("Ctrl+K, Quillon's shortcut", lambda: self.input.key(KEY_K, held=["ctrl"]),
+                              lambda: session.log_count(session.log("ACTIVATED")) > pressed, tries=2, bound=10)
         else:
             self.ring.as_user([os.path.join(session.app, "quillon"), "--picker"], check=True)
 
