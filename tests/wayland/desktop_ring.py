@@ -892,10 +892,20 @@ class Gnome:
         command. (GNOME 50 leaves a picker the command shows after a text behind the target: the
         command has no activation token to hand on.)"""
         if self.row.portal_hotkey:
-            # A shortcut just bound may not be in the shell's hands yet: one more press after 10 s.
+            # A shortcut just bound, its question just closed, may find the seat's keys not yet
+            # in the target's hands: the user clicks into the target and presses once more.
             pressed = session.log_count(session.log("ACTIVATED"))
-            self.ring.retried("Ctrl+K, Quillon's shortcut", lambda: self.input.key(KEY_K, held=["ctrl"]),
-                              lambda: session.log_count(session.log("ACTIVATED")) > pressed, tries=2, bound=10)
+
+            def taken():
+                return session.log_count(session.log("ACTIVATED")) > pressed
+            self.input.key(KEY_K, held=["ctrl"])
+            if self.ring.wait_for("Ctrl+K, Quillon's shortcut", taken, bound=10, quiet=True):
+                return
+            note("Quillon heard of no press of Ctrl+K within 10 s; the user clicks into the target and presses again")
+            self.describe_lost_input(session)
+            self.input.click(*self.target_spot)
+            self.input.key(KEY_K, held=["ctrl"])
+            self.ring.wait_for("Ctrl+K pressed again, Quillon's shortcut", taken, bound=10)
         else:
             self.ring.as_user([os.path.join(session.app, "quillon"), "--picker"], check=True)
 
