@@ -26,7 +26,8 @@ unprivileged user, and so does the session hand (this file run with --session-ha
 the accessibility bus and the session bus on the driver's behalf, one JSON request a line.
 RING_TARGET chooses the target (qt, gtk, foot); QUILLON_RING_SESSION_KEPT=1 lets the remote
 desktop session stay open between texts (noted, not failed); QUILLON_RING_TABLE names a file the
-table of characters is added to.
+table of characters is added to; RING_HOLD=SECONDS keeps a failed ring's desktop running that long,
+to look into it by hand.
 """
 import dataclasses
 import hashlib
