@@ -821,6 +821,10 @@ class Gnome:
         # its overview, whose search field would take the keys: Esc closes it (an Esc that comes
         # while the overview is still opening is lost).
         self.input = UserInput(ring, os.path.join(build, "mutter_user_input"))
+        # Until the shell's start has ended, with its animation into the overview, it runs no
+        # keybinding; an Esc during that animation left a loaded GNOME 50 without any for good.
+        ring.wait_for("the shell's start to end", lambda: "GNOME Shell started at" in tail(
+            ring.path("gnome-shell.log"), 10**6), bound=160)
         ring.wait_for("the shell's overview at its start", lambda: self.overview() is True)
         ring.retried("Esc closing the overview", lambda: self.input.key(KEY_ESC), lambda: self.overview() is False)
         # The portal is started by its first caller; its backends take seconds.
