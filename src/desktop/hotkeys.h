@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 class QWidget;
 
 namespace quillon {
@@ -38,6 +40,10 @@ public:
     // Where presses reach the program another way than through a reserved combination, a short
     // German text for the user that says how; empty where registering is all it takes.
     virtual QString wayInForce() { return {}; }
+    // Where the desktop answers a registration later and may still refuse it after registerHotKey
+    // returned true, tell receives a German text for the user that says so and what helps; the
+    // hotkey then does nothing. Desktops that answer at once never call it.
+    virtual void tellLaterRefusal(std::function<void(const QString&)> tell) { Q_UNUSED(tell); }
 };
 
 }  // namespace quillon

@@ -91,6 +91,7 @@ void TForm1::FormCreate() {
     CurrentVKey = Options.vKey();
     // Held by another program (a Quillon from another folder too), the hotkey would do nothing
     // at all, though the caption names it. The zero record names no key yet.
+    desktop().hotkeys().tellLaterRefusal([](const QString& text) { dialogs().showMessage(text); });
     if (!desktop().hotkeys().registerHotKey(this, FHotKey, Modifier::Control, Options.vKey()) && Options.vKey() != 0)
         dialogs().showMessage(hotKeyHeldText(Options.vKey()));
 

@@ -9,6 +9,11 @@
 //               [--reject-keycode N] [--close-at-keycode N]
 //               [--registry] [--bind-response N] [--refuse-bind]
 //               [--shortcut-at-start] [--shortcut-at-keycode N]
+//               [--app-id-required] [--app-info-missing N]
+//
+// --app-id-required refuses GlobalShortcuts.CreateSession to a connection that registered no app
+// id, as portal 1.21 does; --app-info-missing N refuses the first N Register calls as a portal
+// that has not yet seen the program's desktop file (the connection stays free to register).
 //
 // Keys by keysym are logged and answered with success, whatever would become of them: the real
 // desktops do the same, so a client must never rely on them.
@@ -68,6 +73,8 @@ struct Settings {
     bool shortcutAtStart = false;
     int shortcutKeycode = -1;  // the user presses the shortcut as this key's event number
     int shortcutEvent = 1;     // shortcutEvent comes
+    bool appIdRequired = false;
+    int appInfoMissing = 0;  // Register calls refused before the desktop file is seen
 };
 
 // "key=value" for each option, sorted; the per-call handle tokens are left out.
@@ -148,7 +155,14 @@ private:
             fail(message, QStringLiteral("Could not register app ID: Connection already associated with an application ID"));
             return true;
         }
+        if (missingAppInfos_ < settings_.appInfoMissing) {
+            ++missingAppInfos_;
+            record(QStringLiteral("HostRegistry.Register %1 refused: app info not found").arg(appId));
+            fail(message, QStringLiteral("Could not register app ID: App info not found for '%1'").arg(appId));
+            return true;
+        }
         associated_.insert(message.service());
+        registered_.insert(message.service());
         record(QStringLiteral("HostRegistry.Register %1").arg(appId));
         reply(message, {});
         return true;
@@ -280,6 +294,13 @@ private:
     bool globalShortcuts(const QDBusMessage& message) {
         const QString member = message.member();
         const QVariantList args = message.arguments();
+        if (member == QLatin1String("CreateSession") && settings_.appIdRequired &&
+            !registered_.contains(message.service())) {
+            record(QStringLiteral("GlobalShortcuts.CreateSession refused: no app id"));
+            bus_.send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotAllowed"),
+                                               QStringLiteral("An app id is required")));
+            return true;
+        }
         if (member == QLatin1String("CreateSession")) {
             const QVariantMap options = qdbus_cast<QVariantMap>(args.value(0));
             const ShortcutList shortcuts = readShortcuts(options.value(QStringLiteral("shortcuts")));
@@ -417,6 +438,8 @@ private:
     QMap<QString, bool> persist_;
     QString bound_;
     QList<QPair<QString, QString>> boundTriggers_;
+    QSet<QString> registered_;  // connections that registered an app id
+    int missingAppInfos_ = 0;
     int counter_ = 0;
     int shortcutKeyEvents_ = 0;
     int tokens_ = 0;
@@ -449,6 +472,11 @@ int main(int argc, char** argv) {
                        {QStringLiteral("shortcut-at-start"), QStringLiteral("The user presses the shortcut during Start")},
                        {QStringLiteral("shortcut-at-keycode"),
                         QStringLiteral("Key code (CODE or CODE:NTH event) at which the user presses the shortcut"),
+                        QStringLiteral("n")},
+                       {QStringLiteral("app-id-required"),
+                        QStringLiteral("Refuse the shortcuts session to a connection without an app id (portal 1.21)")},
+                       {QStringLiteral("app-info-missing"),
+                        QStringLiteral("Refuse the first N Register calls: the desktop file is not seen yet"),
                         QStringLiteral("n")}});
     parser.process(app);
     Settings settings;
@@ -469,6 +497,8 @@ int main(int argc, char** argv) {
     if (parser.isSet(QStringLiteral("close-at-keycode")))
         settings.closingKeycode = parser.value(QStringLiteral("close-at-keycode")).toInt();
 
+    settings.appIdRequired = parser.isSet(QStringLiteral("app-id-required"));
+    settings.appInfoMissing = parser.value(QStringLiteral("app-info-missing")).toInt();
     settings.shortcutAtStart = parser.isSet(QStringLiteral("shortcut-at-start"));
     if (parser.isSet(QStringLiteral("shortcut-at-keycode"))) {
         const QStringList at = parser.value(QStringLiteral("shortcut-at-keycode")).split(QLatin1Char(':'));

@@ -60,6 +60,7 @@ bool FakePortalBus::start(const QStringList& portalOptions) {
         return false;
     }
     const QString address = QString::fromUtf8(daemon_.readLine()).trimmed();
+    address_ = address;
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
@@ -91,6 +92,8 @@ FakePortalBus::~FakePortalBus() {
     connection_ = QDBusConnection(QString());
     if (!connectionName_.isEmpty())
         QDBusConnection::disconnectFromBus(connectionName_);
+    for (const QString& name : newConnectionNames_)
+        QDBusConnection::disconnectFromBus(name);
     for (QProcess* process : {&portal_, &daemon_}) {
         if (process->state() == QProcess::NotRunning)
             continue;
@@ -100,6 +103,11 @@ FakePortalBus::~FakePortalBus() {
             process->waitForFinished(5000);
         }
     }
+}
+
+QDBusConnection FakePortalBus::newConnection() {
+    newConnectionNames_ << QStringLiteral("%1-%2").arg(connectionName_).arg(newConnectionNames_.size() + 1);
+    return QDBusConnection::connectToBus(address_, newConnectionNames_.last());
 }
 
 QStringList FakePortalBus::calls() const {

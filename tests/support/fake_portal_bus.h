@@ -21,6 +21,8 @@ public:
     bool ready() const { return ready_; }
     // A connection of the program under test to the private bus.
     QDBusConnection connection() const { return connection_; }
+    // One more connection of the program under test to the private bus, of a name of its own.
+    QDBusConnection newConnection();
     // The calls the fake has received, one per line, in order.
     QStringList calls() const;
     // Asks the fake to act as the desktop would (CloseSessions, Activate).
@@ -35,6 +37,8 @@ private:
     QProcess portal_;
     QDBusConnection connection_{QString()};
     QString connectionName_;
+    QString address_;
+    QStringList newConnectionNames_;
     bool ready_ = false;
 };
 

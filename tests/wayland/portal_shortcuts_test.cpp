@@ -220,6 +220,54 @@ TEST(PortalHotkeysTest, AShortcutBoundWithoutKeysIsNamedSo) {
                                                    "Tasten (in seinen Einstellungen wählbar)."));
 }
 
+// A portal that has not yet seen the menu entry written at this start refuses the session for want
+// of an app id: it is asked for again on new connections that register the app id first, until
+// the portal takes it. Where it never does, the tries end and the user is told.
+TEST(PortalHotkeysTest, ASessionRefusedForWantOfAnAppIdIsAskedForAgainOnARegisteredConnection) {
+    const QString appId = QStringLiteral("example.quillon.Quillon");
+    const QString refused = QStringLiteral("GlobalShortcuts.CreateSession refused: no app id");
+    const QString notFound = QStringLiteral("HostRegistry.Register %1 refused: app info not found").arg(appId);
+    const QString entry = shortcutEntry(CtrlKOnFakePortal::kId, QStringLiteral("CTRL+k"));
+    struct Case {
+        const char* missing;  // Register calls the portal refuses
+        QStringList calls;
+        bool bound;
+    };
+    const Case cases[] = {
+        {"1",
+         {refused, notFound, QStringLiteral("HostRegistry.Register ") + appId, createSessionCall(entry),
+          QStringLiteral("GlobalShortcuts.ListShortcuts"), QStringLiteral("GlobalShortcuts.BindShortcuts ") + entry},
+         true},
+        {"99", QStringList{refused} + QStringList(5, notFound), false},
+    };
+    for (const Case& c : cases) {
+        FakePortalBus bus({QStringLiteral("--registry"), QStringLiteral("--app-id-required"),
+                           QStringLiteral("--app-info-missing"), QString::fromLatin1(c.missing)});
+        ASSERT_TRUE(bus.ready());
+        PortalHotkeys hotkeys(std::make_unique<PortalShortcuts>(
+                bus.connection(), AppIdRetry{appId, [&bus] { return bus.newConnection(); }}));
+        QStringList told;
+        hotkeys.tellLaterRefusal([&told](const QString& text) { told << text; });
+        QSignalSpy answered(&hotkeys.shortcuts(), &PortalShortcuts::bindAnswered);
+        RecordingWindow mainWindow;
+        ASSERT_TRUE(hotkeys.registerHotKey(&mainWindow, CtrlKOnFakePortal::kId, Modifier::Control, 'K'));
+        ASSERT_TRUE(answered.wait(15000)) << c.missing;
+        EXPECT_EQ(answered.first().first().toBool(), c.bound) << c.missing;
+        EXPECT_EQ(bus.calls(), c.calls) << c.missing;
+        if (c.bound) {
+            EXPECT_TRUE(told.isEmpty());
+            bus.control(QStringLiteral("Activate"), {QStringLiteral("quillon-hotkey-%1").arg(CtrlKOnFakePortal::kId)});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow.presses.size() == 1; }, 5000));
+        } else {
+            EXPECT_EQ(told, QStringList{QStringLiteral(
+                                    "Der Hotkey Strg+K ließ sich beim Desktop nicht einrichten: Das Desktop-Portal hat "
+                                    "den Menüeintrag von Quillon nicht rechtzeitig gefunden. Bis zum nächsten Start von "
+                                    "Quillon bewirkt der Hotkey nichts.\n\nAbhilfe: Quillon beenden und neu starten.")});
+            EXPECT_EQ(hotkeys.wayInForce(), QStringLiteral("Hotkey über das Desktop-Portal: vom Desktop nicht eingerichtet."));
+        }
+    }
+}
+
 // Without a virtual keyboard (no Wayland display here) the portal's keyboard types where the
 // portal offers one; the hotkey is "quillon --picker" always, and the portal's shortcut besides
 // where offered.
@@ -245,7 +293,7 @@ TEST_F(WaylandChoiceTest, ThePortalTypesAndBindsWhereItOffersBoth) {
     EXPECT_NE(dynamic_cast<PortalKeyboard*>(keyboard.output.get()), nullptr);
     EXPECT_EQ(keyboard.missing.size(), 1);  // why the virtual keyboard is not used
 
-    const auto hotkeys = chooseHotkeys(bus.connection(), laterStarts);
+    const auto hotkeys = chooseHotkeys(bus.connection(), QString(), laterStarts);
     const QString way = hotkeys->wayInForce();
     EXPECT_TRUE(way.contains(QStringLiteral("Desktop-Portal"))) << way.toStdString();
     EXPECT_TRUE(way.contains(QStringLiteral("--picker"))) << way.toStdString();
@@ -259,7 +307,7 @@ TEST_F(WaylandChoiceTest, WithoutThePortalsInterfacesThereIsNoKeyboardAndOnlyThe
     ASSERT_EQ(keyboard.missing.size(), 2);
     EXPECT_TRUE(keyboard.missing.at(1).contains(QStringLiteral("Desktop-Portal"))) << keyboard.missing.at(1).toStdString();
 
-    const auto hotkeys = chooseHotkeys(bus.connection(), laterStarts);
+    const auto hotkeys = chooseHotkeys(bus.connection(), QString(), laterStarts);
     const QString way = hotkeys->wayInForce();
     EXPECT_FALSE(way.contains(QStringLiteral("Desktop-Portal"))) << way.toStdString();
     EXPECT_TRUE(way.contains(QStringLiteral("--picker"))) << way.toStdString();
@@ -288,7 +336,7 @@ TEST_F(WaylandChoiceTest, TheAppIdIsRegisteredBeforeAnyOtherPortalCall) {
 TEST_F(WaylandChoiceTest, APressByEitherWayReachesTheWindow) {
     FakePortalBus bus;
     ASSERT_TRUE(bus.ready());
-    const auto hotkeys = chooseHotkeys(bus.connection(), laterStarts);
+    const auto hotkeys = chooseHotkeys(bus.connection(), QString(), laterStarts);
     RecordingWindow mainWindow;
     const quint16 id = 0x404B;
     ASSERT_TRUE(hotkeys->registerHotKey(&mainWindow, id, Modifier::Control, 'K'));

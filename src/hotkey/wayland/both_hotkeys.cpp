@@ -25,4 +25,9 @@ QString BothHotkeys::wayInForce() {
     return ways.join(QLatin1Char('\n'));
 }
 
+// "quillon --picker" answers at once; only the first way can be refused later.
+void BothHotkeys::tellLaterRefusal(std::function<void(const QString&)> tell) {
+    first_->tellLaterRefusal(std::move(tell));
+}
+
 }  // namespace quillon::wayland

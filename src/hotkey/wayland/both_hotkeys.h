@@ -16,6 +16,7 @@ public:
     quint16 hotKeyId(const QString& name) override;
     bool registerHotKey(QWidget* window, quint16 id, quint32 modifiers, quint32 virtualKey) override;
     QString wayInForce() override;
+    void tellLaterRefusal(std::function<void(const QString&)> tell) override;
 
 private:
     std::unique_ptr<Hotkeys> first_;

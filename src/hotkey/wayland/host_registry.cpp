@@ -20,14 +20,18 @@ bool registerWithHostRegistry(const QDBusConnection& bus, const QString& appId) 
                                      << "at its start";
         return true;
     }
+    return registerConnection(bus, appId);
+}
+
+bool registerConnection(const QDBusConnection& bus, const QString& appId) {
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
                                                        QStringLiteral("org.freedesktop.host.portal.Registry"),
                                                        QStringLiteral("Register"));
     call << appId << QVariantMap{};
     const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
     if (reply.type() != QDBusMessage::ReplyMessage) {
-        qCInfo(waylandLog).noquote() << watched::kHostRegistry << "app id" << appId << "not registered:" << reply.errorName()
-                                     << reply.errorMessage();
+        qCInfo(waylandLog).noquote() << watched::kHostRegistry << "app id" << appId << "not registered:"
+                                     << reply.errorName() << reply.errorMessage();
         return false;
     }
     qCInfo(waylandLog).noquote() << watched::kRegisteredAs << appId;

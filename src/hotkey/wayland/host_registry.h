@@ -17,4 +17,8 @@ namespace quillon::wayland {
 // as it starts (and log their own failure, qt.qpa.services): then nothing is sent, and true.
 bool registerWithHostRegistry(const QDBusConnection& bus, const QString& appId);
 
+// Sends Register for appId on bus, whatever Qt's version: for a connection of its own that has
+// made no portal call yet. A refusal is logged. True when the portal took the id.
+bool registerConnection(const QDBusConnection& bus, const QString& appId);
+
 }  // namespace quillon::wayland

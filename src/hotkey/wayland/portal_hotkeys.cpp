@@ -11,6 +11,10 @@ PortalHotkeys::PortalHotkeys(std::unique_ptr<PortalShortcuts> shortcuts) : short
                      [this](const QString& shortcutId) { onActivated(shortcutId); });
     QObject::connect(shortcuts_.get(), &PortalShortcuts::bindAnswered, shortcuts_.get(),
                      [this](bool bound) { binding_ = bound ? Binding::Bound : Binding::Refused; });
+    QObject::connect(shortcuts_.get(), &PortalShortcuts::appIdMissing, shortcuts_.get(), [this] {
+        if (tell_)
+            tell_(appIdMissingText());
+    });
 }
 
 quint16 PortalHotkeys::hotKeyId(const QString& name) {
@@ -43,6 +47,15 @@ QString readable(QString trigger) {
 }
 
 }  // namespace
+
+QString PortalHotkeys::appIdMissingText() const {
+    const QString hotkey = trigger_.isEmpty() ? QStringLiteral("Der Hotkey von Quillon")
+                                              : QStringLiteral("Der Hotkey %1").arg(readable(trigger_));
+    return hotkey + QStringLiteral(
+                            " ließ sich beim Desktop nicht einrichten: Das Desktop-Portal hat den Menüeintrag von "
+                            "Quillon nicht rechtzeitig gefunden. Bis zum nächsten Start von Quillon bewirkt der "
+                            "Hotkey nichts.\n\nAbhilfe: Quillon beenden und neu starten.");
+}
 
 QString readableDesktopKeys(QString keys) {
     if (!keys.startsWith(QStringLiteral("Press <")))

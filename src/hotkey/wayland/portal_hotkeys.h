@@ -27,11 +27,14 @@ public:
     quint16 hotKeyId(const QString& name) override;
     bool registerHotKey(QWidget* window, quint16 id, quint32 modifiers, quint32 virtualKey) override;
     QString wayInForce() override;
+    void tellLaterRefusal(std::function<void(const QString&)> tell) override { tell_ = std::move(tell); }
 
     PortalShortcuts& shortcuts() { return *shortcuts_; }
 
 private:
     void onActivated(const QString& shortcutId);
+    // For the user, where the portal never took Quillon's app id.
+    QString appIdMissingText() const;
 
     // How far the desktop has got with the shortcut, for the settings window's line.
     enum class Binding { Asked, Bound, Refused };
@@ -42,6 +45,7 @@ private:
     Binding binding_ = Binding::Asked;
     AtomTable atoms_;
     QMap<QString, QPair<QPointer<QWidget>, quint16>> receivers_;
+    std::function<void(const QString&)> tell_;
 };
 
 }  // namespace quillon::wayland

@@ -4,6 +4,7 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QTimer>
 
 #include <xkbcommon/xkbcommon.h>
 
@@ -11,6 +12,7 @@
 #include <array>
 
 #include "desktop/hotkeys.h"
+#include "hotkey/wayland/host_registry.h"
 #include "hotkey/wayland/portal_request.h"
 #include "hotkey/wayland/wayland_log.h"
 
@@ -25,6 +27,18 @@ struct PortalShortcutEntry {
 namespace {
 
 const QString kGlobalShortcuts = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+
+// The portal's answer to a program it knows by no app id (xdg-desktop-portal 1.21+).
+bool refusedForWantOfAppId(const PortalAnswer& answer) {
+    return answer.status == PortalAnswer::Status::CallFailed &&
+           answer.error.startsWith(QStringLiteral("org.freedesktop.portal.Error.NotAllowed")) &&
+           answer.error.contains(QStringLiteral("app id"), Qt::CaseInsensitive);
+}
+
+// Tries on new connections and the pause before the first; each pause doubles the one before, so
+// the portal has some 6 s in all to notice the menu entry.
+constexpr int kAppIdRetries = 5;
+constexpr int kFirstAppIdPauseMs = 200;
 
 }  // namespace
 
@@ -133,9 +147,10 @@ bool PortalShortcuts::offered(const QDBusConnection& bus) {
     return false;
 }
 
-PortalShortcuts::PortalShortcuts(QDBusConnection bus, QObject* parent)
+PortalShortcuts::PortalShortcuts(QDBusConnection bus, AppIdRetry appIdRetry, QObject* parent)
     : QObject(parent),
       bus_(std::move(bus)),
+      appIdRetry_(std::move(appIdRetry)),
       portalVersion_(portalProperty(bus_, kGlobalShortcuts, QStringLiteral("version")).toUInt()) {
     qDBusRegisterMetaType<PortalShortcutEntry>();
     qDBusRegisterMetaType<QList<PortalShortcutEntry>>();
@@ -182,6 +197,10 @@ void PortalShortcuts::createSession() {
             qCWarning(waylandLog) << watched::kCreateSessionFailed << static_cast<int>(answer.status)
                                   << answer.error;
             session_.clear();
+            if (refusedForWantOfAppId(answer) && !appIdRetry_.appId.isEmpty() && appIdRetry_.newConnection) {
+                retryForAppId();
+                return;
+            }
             emit bindAnswered(false);
             return;
         }
@@ -196,6 +215,40 @@ void PortalShortcuts::createSession() {
             listShortcuts([this] { bindAll(); }, [this] { bindAll(); });
         else
             listShortcuts([this] { bindAll(); });
+    });
+}
+
+void PortalShortcuts::retryForAppId() {
+    if (appIdRetries_ == kAppIdRetries) {
+        qCWarning(waylandLog).noquote() << "global shortcuts: the portal knows no app id" << appIdRetry_.appId
+                                        << "after" << kAppIdRetries << "tries: no shortcut this run";
+        emit appIdMissing();
+        emit bindAnswered(false);
+        return;
+    }
+    const int pauseMs = kFirstAppIdPauseMs << appIdRetries_;
+    ++appIdRetries_;
+    qCWarning(waylandLog).noquote() << "global shortcuts: refused for want of an app id; try" << appIdRetries_
+                                    << "of" << kAppIdRetries << "on a new connection in" << pauseMs << "ms";
+    creatingSession_ = true;
+    QTimer::singleShot(pauseMs, this, [this] {
+        QDBusConnection fresh = appIdRetry_.newConnection();
+        if (!fresh.isConnected()) {
+            qCWarning(waylandLog) << "global shortcuts: no new connection to the bus:" << fresh.lastError().message();
+            retryForAppId();
+            return;
+        }
+        if (!registerConnection(fresh, appIdRetry_.appId)) {
+            QDBusConnection::disconnectFromBus(fresh.name());
+            retryForAppId();
+            return;
+        }
+        bus_.disconnect(kPortalService, kPortalPath, kGlobalShortcuts, QStringLiteral("Activated"), this,
+                        SLOT(onActivated(QDBusMessage)));
+        bus_ = fresh;
+        bus_.connect(kPortalService, kPortalPath, kGlobalShortcuts, QStringLiteral("Activated"), this,
+                     SLOT(onActivated(QDBusMessage)));
+        createSession();
     });
 }
 

@@ -25,6 +25,16 @@ inline const QString kShortcutsSessionToken = QStringLiteral("quillon");
 // XDG_CURRENT_DESKTOP, shellVersion GNOME Shell's version ("43.9"; empty where unknown).
 bool desktopServesShortcuts(const QString& desktops, const QString& shellVersion);
 
+// Where the portal refuses the shortcuts session for want of an app id, the session is asked for
+// again on a new connection that registers appId as its first call. An unpacked Quillon writes
+// its menu entry at its start, and a portal under load may not yet have seen the file when the
+// app id is registered: that connection is then tied to the empty id for good, and the portal
+// notices the file in its own time, with no signal to wait on.
+struct AppIdRetry {
+    QString appId;
+    std::function<QDBusConnection()> newConnection;  // a new connection to the portal's bus
+};
+
 // The desktop portal's global shortcuts (KDE Plasma 5.27+, GNOME 48+, Hyprland): Quillon names
 // its shortcuts with a proposed trigger, the desktop binds them (it may let the user confirm
 // or change the keys), and each press arrives as activated(id). Everything runs asynchronously,
@@ -42,7 +52,7 @@ public:
     // True when the portal offers global shortcuts and the desktop serves them.
     static bool offered(const QDBusConnection& bus);
 
-    explicit PortalShortcuts(QDBusConnection bus, QObject* parent = nullptr);
+    explicit PortalShortcuts(QDBusConnection bus, AppIdRetry appIdRetry = {}, QObject* parent = nullptr);
 
     // Asks the desktop to bind one more shortcut (or the shortcut id again, with a new trigger).
     // The session is opened with the first call; each later call binds the whole list again, as
@@ -59,6 +69,9 @@ signals:
     void activated(const QString& id);
     // The desktop has answered a bind (for the settings window and the tests).
     void bindAnswered(bool bound);
+    // The portal refused the session for want of an app id, every retry too (bindAnswered(false)
+    // follows): no shortcut this run.
+    void appIdMissing();
 
 private slots:
     void onActivated(const QDBusMessage& message);
@@ -73,6 +86,8 @@ private:
 
     QVariant entries() const;
     void createSession();
+    // After a refusal for want of an app id: the next try on a new connection, or the end.
+    void retryForAppId();
     // Asks which shortcuts the session holds: notListed runs where the desktop's list lacks one of
     // ours (or the desktop does not answer), listed (where given) where it names all of them.
     void listShortcuts(std::function<void()> notListed, std::function<void()> listed = {});
@@ -85,6 +100,8 @@ private:
     QMap<QString, QString> boundTriggers_;
     QString session_;
     bool creatingSession_ = false;
+    AppIdRetry appIdRetry_;
+    int appIdRetries_ = 0;
     // The portal's version of GlobalShortcuts: from 2 on (xdg-desktop-portal 1.21) it passes on
     // presses only of shortcuts bound in the session itself.
     uint portalVersion_ = 0;

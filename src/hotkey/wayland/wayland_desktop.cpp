@@ -58,19 +58,26 @@ KeyboardChoice chooseKeyboard(const QDBusConnection& portalBus, const QString& t
     return choice;
 }
 
-std::unique_ptr<Hotkeys> chooseHotkeys(const QDBusConnection& portalBus, StartRequests& laterStarts) {
+std::unique_ptr<Hotkeys> chooseHotkeys(const QDBusConnection& portalBus, const QString& appId,
+                                       StartRequests& laterStarts) {
     auto picker = std::make_unique<PickerCommandHotkeys>(laterStarts);
     if (!PortalShortcuts::offered(portalBus))
         return picker;
+    AppIdRetry retry{appId, [] {
+                         static int connections = 0;
+                         return QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                              QStringLiteral("quillon-portal-%1").arg(++connections));
+                     }};
     return std::make_unique<BothHotkeys>(
-            std::make_unique<PortalHotkeys>(std::make_unique<PortalShortcuts>(portalBus)), std::move(picker));
+            std::make_unique<PortalHotkeys>(std::make_unique<PortalShortcuts>(portalBus, std::move(retry))),
+            std::move(picker));
 }
 
 std::unique_ptr<WaylandDesktop> createWaylandDesktop(const QDBusConnection& portalBus, const QString& appDir,
                                                      const QString& appId, StartRequests& laterStarts) {
     registerWithHostRegistry(portalBus, appId);
     KeyboardChoice keyboard = chooseKeyboard(portalBus, appDir + kRestoreTokenFileName);
-    return std::make_unique<WaylandDesktop>(chooseHotkeys(portalBus, laterStarts),
+    return std::make_unique<WaylandDesktop>(chooseHotkeys(portalBus, appId, laterStarts),
                                             std::move(keyboard.output), std::move(keyboard.missing));
 }
 

@@ -47,8 +47,11 @@ struct KeyboardChoice {
 KeyboardChoice chooseKeyboard(const QDBusConnection& portalBus, const QString& tokenFile);
 
 // "quillon --picker" (the picker requests of later starts) always, and the portal's global
-// shortcuts on portalBus where the desktop offers them.
-std::unique_ptr<Hotkeys> chooseHotkeys(const QDBusConnection& portalBus, StartRequests& laterStarts);
+// shortcuts on portalBus where the desktop offers them. Where the portal refuses them for want of
+// an app id, they are asked for again on new connections to the session bus that register appId
+// (none where it is empty).
+std::unique_ptr<Hotkeys> chooseHotkeys(const QDBusConnection& portalBus, const QString& appId,
+                                       StartRequests& laterStarts);
 
 // The Wayland desktop for the program in appDir: hotkeys and typing as the choosers find, with
 // the portal on portalBus (the user's session bus), to which the program is first introduced by
