@@ -46,10 +46,11 @@ quillon_says() {
 }
 
 # The host registry took Quillon's app id: its line of success ends with it. With Qt 6.10 and later
-# Quillon leaves the registration to Qt, which logs only its failure.
+# Quillon leaves the registration to Qt, which logs only its failure; where the portal had not yet
+# seen the menu entry then, Quillon registers again on new connections, and the binding shows
+# whether that helped.
 registered_as_app_id() {
   local line
-  grep -qF "Failed to register with host portal" "$1" && return 1
   while IFS= read -r line; do
     [[ $line == *"$QUILLON_LOG_REGISTERED_AS $app_id" || $line == *"$QUILLON_LOG_LEFT_TO_QT "* ]] && return 0
   done <"$1"
@@ -80,7 +81,7 @@ hotkey_bound() {
   WAIT_BOUND_SECONDS=60 wait_for "the desktop's answer about the shortcut" bound_or_refused
   if ! quillon_says "$QUILLON_START_LOG" "$QUILLON_LOG_LISTED_AS_BOUND" "$QUILLON_LOG_BOUND"; then
     desktop_side_log
-    fail "the desktop did not bind Quillon's hotkey ($1)"
+    fail "the desktop did not bind Quillon's hotkey ($1): $(grep -F -e "$QUILLON_LOG_HOST_REGISTRY" -e "host portal" -e "app id" "$QUILLON_START_LOG")"
   fi
 }
 

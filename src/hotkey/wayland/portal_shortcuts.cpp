@@ -194,13 +194,15 @@ void PortalShortcuts::createSession() {
         creatingSession_ = false;
         session_ = portalSessionHandle(answer.results);
         if (answer.status != PortalAnswer::Status::Success || session_.isEmpty()) {
-            qCWarning(waylandLog) << watched::kCreateSessionFailed << static_cast<int>(answer.status)
-                                  << answer.error;
             session_.clear();
+            // The failure the rings wait for is logged once the tries are over.
             if (refusedForWantOfAppId(answer) && !appIdRetry_.appId.isEmpty() && appIdRetry_.newConnection) {
+                qCWarning(waylandLog) << "global shortcuts: CreateSession refused for want of an app id:" << answer.error;
                 retryForAppId();
                 return;
             }
+            qCWarning(waylandLog) << watched::kCreateSessionFailed << static_cast<int>(answer.status)
+                                  << answer.error;
             emit bindAnswered(false);
             return;
         }
@@ -220,15 +222,16 @@ void PortalShortcuts::createSession() {
 
 void PortalShortcuts::retryForAppId() {
     if (appIdRetries_ == kAppIdRetries) {
-        qCWarning(waylandLog).noquote() << "global shortcuts: the portal knows no app id" << appIdRetry_.appId
-                                        << "after" << kAppIdRetries << "tries: no shortcut this run";
+        qCWarning(waylandLog).noquote() << watched::kCreateSessionFailed << "the portal took the app id"
+                                        << appIdRetry_.appId << "on none of" << kAppIdRetries
+                                        << "new connections: no shortcut this run";
         emit appIdMissing();
         emit bindAnswered(false);
         return;
     }
     const int pauseMs = kFirstAppIdPauseMs << appIdRetries_;
     ++appIdRetries_;
-    qCWarning(waylandLog).noquote() << "global shortcuts: refused for want of an app id; try" << appIdRetries_
+    qCWarning(waylandLog).noquote() << "global shortcuts: app id" << appIdRetry_.appId << "- try" << appIdRetries_
                                     << "of" << kAppIdRetries << "on a new connection in" << pauseMs << "ms";
     creatingSession_ = true;
     QTimer::singleShot(pauseMs, this, [this] {
