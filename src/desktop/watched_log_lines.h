@@ -20,6 +20,8 @@ namespace quillon::watched {
     LINE(TextLeftFront, "the window left the front: the text stopped after")                     \
     /* The picker was clicked; the name of the snippet follows (a debug line). */               \
     LINE(Chosen, "chosen:")                                                                      \
+    /* The hotkey came while Quillon counted one of its own windows in front: no picker. */     \
+    LINE(OwnWindowInFront, "hotkey: one of Quillon's own windows is in front")                   \
     /* The box about characters on no key is shown, and its answer "type without them". */      \
     LINE(AskingWithout, "asking whether to type the text without")                               \
     LINE(TypingWithout, "answered: typing the text without them")                                \

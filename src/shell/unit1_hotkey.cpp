@@ -40,7 +40,7 @@ void TForm1::WMHotKey(quint16 id) {
     // Neither our main window nor the picker can be the target: keys typed into the picker would
     // move its selection, and each move would type the snippet again.
     if (foreground == windows.handleOf(this) || foreground == windows.handleOf(Form4)) {
-        qCInfo(lcHotkey) << "hotkey: one of Quillon's own windows is in front; the picker stays as it is";
+        qCInfo(lcHotkey).noquote() << watched::kOwnWindowInFront << "- the picker stays as it is";
         return;
     }
     FLastWindowHWND = foreground;

@@ -554,6 +554,14 @@ class Session:
         self.ring.wait_for("Quillon's main window in front",
                            lambda: (self.desktop.hand.control(("frame",), (caption,)) or {}).get("active"))
 
+    def main_window_left_front(self):
+        """Quillon itself no longer counts its main window in front: a hotkey it hears while it does
+        leaves the picker as it is. A loaded Quillon hears of the focus leaving it well after the
+        target has it."""
+        caption = self.facts["QUILLON_MAIN_CAPTION"]
+        self.ring.wait_for("Quillon to see its main window leave the front",
+                           lambda: not (self.desktop.hand.control(("frame",), (caption,)) or {}).get("active"))
+
     def stop_quillon(self):
         self.ring.forget(self.quillon)
         self.quillon.terminate()
@@ -914,15 +922,27 @@ class Gnome:
         else:
             self.ring.as_user([os.path.join(session.app, "quillon"), "--picker"], check=True)
 
-    def picker_shown(self, session, got, lost, shot=None):
-        """The picker, opened while the target had got the focus GOT times and lost it LOST times,
-        takes the focus and is drawn; returns where its first snippet is."""
+    def picker_shown(self, session, got, lost, refused, shot=None):
+        """The picker, opened while the target had got the focus GOT times and lost it LOST times
+        and Quillon had refused the hotkey REFUSED times, takes the focus and is drawn; returns
+        where its first snippet is."""
         x, y = self.picker_entry(int(session.facts["QUILLON_PICKER_ENTRY_HEIGHT"]))
+
+        def in_front_or_refused():
+            return (session.focus_reached(got, lost + 1) or
+                    session.log_count(session.log("OWN_WINDOW_IN_FRONT")) > refused)
+        in_front = self.ring.wait_for("the picker in front", in_front_or_refused, bound=20, quiet=True)
+        if in_front and not session.focus_reached(got, lost + 1):
+            # The hotkey reached Quillon while it still counted its own window in front, as a
+            # loaded Quillon can after the target took the focus: the user presses it once more.
+            note("Quillon still counted its own window in front at the hotkey; the user presses it once more")
+            self.open_picker(session)
+            in_front = self.ring.wait_for("the picker in front after the second press",
+                                          lambda: session.focus_reached(got, lost + 1), bound=20, quiet=True)
         # A loaded GNOME 48 once left the focus with the target for a minute after the command had
         # shown the picker. Where the picker is on the screen all the same, the user clicks into its
         # list below the entries, which chooses nothing.
-        if not self.ring.wait_for("the picker in front", lambda: session.focus_reached(got, lost + 1), bound=20,
-                                  quiet=True):
+        if not in_front:
             self.picker_drawn_or_fail(x, y)
             note("the desktop showed the picker without the focus; the user clicks into it")
             self.input.click(x, y + self.picker_height // 2)
@@ -997,8 +1017,10 @@ class GnomeRoad:
         """The user's hotkey, a click on the picker's first snippet, the box where Quillon asks."""
         session, gnome = self.session, self.gnome
         got, lost = session.focus()
+        refused = session.log_count(session.log("OWN_WINDOW_IN_FRONT"))
+        session.main_window_left_front()
         gnome.open_picker(session)
-        x, y = gnome.picker_shown(session, got, lost, shots and f"{shots}-picker.png")
+        x, y = gnome.picker_shown(session, got, lost, refused, shots and f"{shots}-picker.png")
         self.aside = (got + 1, lost + 1)
         return session.choose_in_picker(lambda: gnome.input.click(x, y),
                                         lambda: session.focus_reached(*self.aside),
