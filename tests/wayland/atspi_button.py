@@ -4,6 +4,7 @@
   atspi_button.py NAME           exit 0 while a button NAME shows on the screen, else 1
   atspi_button.py NAME press     the same, and the button pressed (its own click action)
   atspi_button.py - list         the programs on the accessibility bus, one a line
+  atspi_button.py TITLE active   exit 0 while a window titled TITLE is the active one
 
 Run in the desktop's session (its session bus leads to the accessibility bus). GTK 4 names a
 button's role "button", GTK 3 and Qt "push button"; the portal's dialogs nest them some 13 levels
@@ -49,6 +50,13 @@ def programs():
             yield program
 
 
+def windows(program):
+    for index in range(program.get_child_count()):
+        window = program.get_child_at_index(index)
+        if window is not None:
+            yield window
+
+
 def main():
     name = sys.argv[1]
     mode = sys.argv[2] if len(sys.argv) > 2 else ""
@@ -56,12 +64,15 @@ def main():
         for program in programs():
             print(program.get_name())
         return 0
+    if mode == "active":
+        return 0 if any(window.get_name() == name and window.get_state_set().contains(Atspi.StateType.ACTIVE)
+                        for program in programs() if program.get_name() not in SKIPPED_PROGRAMS
+                        for window in windows(program)) else 1
     for program in programs():
         if program.get_name() in SKIPPED_PROGRAMS:
             continue
-        for index in range(program.get_child_count()):
-            window = program.get_child_at_index(index)
-            button = window and find_button(window, name, 1)
+        for window in windows(program):
+            button = find_button(window, name, 1)
             if button is None:
                 continue
             if mode == "press":

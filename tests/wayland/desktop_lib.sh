@@ -61,7 +61,8 @@
 #   quillon_entry_is WORDS LOG     Quillon's log LOG says WORDS of its menu entry; else ENTRY_FAULT
 #                                  says what it said
 #   start_quillon                  Quillon started as a user starts it
-#   start_target TITLE             the text target of the ring's build folder BUILD; returns once it
+#   start_target TITLE             once Quillon's main window is in front where Quillon was started,
+#                                  the text target of the ring's build folder BUILD; returns once it
 #                                  has the focus. RING_TARGET
 #                                  chooses it: qt (text_target, the default), gtk (a GTK 4 text
 #                                  field) or foot (foot_target.py in foot)
@@ -641,8 +642,15 @@ process_gone() {
 
 RING_TARGET=${RING_TARGET:-qt}
 
+# Quillon's main window comes to the front at its start, on a loaded desktop at times only after its
+# socket listens: a target started before it would lose the focus to it.
+quillon_in_front() {
+  as_user python3 "$ATSPI_BUTTON" "$QUILLON_MAIN_CAPTION" active
+}
+
 start_target() {
   local title=$1 out=$WORK/$TARGET_OUT_NAME focus=$WORK/target-focus
+  ((QUILLON_STARTS == 0)) || wait_for "Quillon's main window in front" quillon_in_front
   case "$RING_TARGET" in
     qt) desktop_process target "$(ring_program "$BUILD/text_target")" "$title" "$out" "$focus" ;;
     # Drawn without GL, as the headless desktops have none; no accessibility bus to wait for.
