@@ -165,20 +165,7 @@ gnome_begin() {
   ((GNOME_MAJOR < 48)) || SHARE_BUTTON=$SHARE_BUTTON_48
   RING_ENV+=("DBUS_SYSTEM_BUS_ADDRESS=unix:path=$WORK/run/system-bus")
   # gnome-shell asks the system bus for logins and devices: a private one answers without them.
-  cat >"$WORK/system-bus.conf" <<CONFIG
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:path=$WORK/run/system-bus</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*"/>
-    <allow receive_sender="*"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONFIG
+  sed "s|@SOCKET@|$WORK/run/system-bus|" "$(dirname "${BASH_SOURCE[0]}")/system-bus.conf.in" >"$WORK/system-bus.conf"
   chmod 0644 "$WORK/system-bus.conf"
   desktop_process system-bus dbus-daemon --config-file="$WORK/system-bus.conf" --nofork
   wait_for "the system bus" test -S "$WORK/run/system-bus"

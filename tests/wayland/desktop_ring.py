@@ -758,19 +758,7 @@ class Session:
 
 # ---- GNOME ------------------------------------------------------------------------------------
 
-SYSTEM_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:path={path}</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*"/>
-    <allow receive_sender="*"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
+SYSTEM_BUS_CONFIG = os.path.join(HERE, "system-bus.conf.in")
 
 
 class Gnome:
@@ -803,7 +791,8 @@ class Gnome:
         # gnome-shell asks the system bus for logins and devices: a private one answers without them.
         config = ring.path("system-bus.conf")
         with open(config, "w") as out:
-            out.write(SYSTEM_BUS_CONFIG.format(path=ring.path("run", "system-bus")))
+            with open(SYSTEM_BUS_CONFIG) as template:
+                out.write(template.read().replace("@SOCKET@", ring.path("run", "system-bus")))
         os.chmod(config, 0o644)
         ring.start("system-bus", ["dbus-daemon", f"--config-file={config}", "--nofork"])
         ring.wait_for("the system bus", lambda: os.path.exists(ring.path("run", "system-bus")))
